@@ -1,0 +1,81 @@
+#include "Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <iomanip>
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<Clock>& installed() {
+    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+
+std::mutex& installMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+Clock& Clock::shared() {
+    std::lock_guard lock(installMutex());
+    return *installed();
+}
+
+void Clock::setShared(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(installMutex());
+    installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+Date SystemClock::now() const {
+    using namespace std::chrono;
+    return {duration<double>(system_clock::now().time_since_epoch()).count()};
+}
+
+Date Date::now() { return Clock::shared().now(); }
+
+std::ostream& operator<<(std::ostream& out, Date date) {
+    return out << "Date(" << std::fixed << std::setprecision(3) << date.timeIntervalSince1970 << ")";
+}
+
+TestClock::TestClock(Date start) : now_(start) {}
+
+Date TestClock::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void TestClock::advance(double seconds) {
+    std::vector<std::function<void()>> observers;
+    {
+        std::lock_guard lock(mutex_);
+        now_ = now_.addingTimeInterval(seconds);
+        observers = observers_;
+    }
+    for (auto& observer : observers)
+        observer();
+}
+
+void TestClock::set(Date date) {
+    {
+        std::lock_guard lock(mutex_);
+        now_ = date;
+    }
+    advance(0);
+}
+
+void TestClock::onAdvance(std::function<void()> observer) {
+    std::lock_guard lock(mutex_);
+    observers_.push_back(std::move(observer));
+}
+
+ScopedTestClock::ScopedTestClock(Date start) : clock_(std::make_shared<TestClock>(start)) {
+    Clock::setShared(clock_);
+}
+
+ScopedTestClock::~ScopedTestClock() { Clock::setShared(nullptr); }
+
+} // namespace platform

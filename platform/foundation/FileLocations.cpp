@@ -1,0 +1,83 @@
+#include "FileLocations.h"
+
+#include "Bundle.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const char* hostFolderName = "homescreen";
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::filesystem::path overrideHome() {
+    auto variable = Bundle::main().objectForInfoDictionaryKey("HomeOverrideVariable");
+    if (!variable)
+        return {};
+    return environment(variable->c_str());
+}
+
+std::filesystem::path userHome() {
+    auto home = environment("HOME");
+    return home.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(home);
+}
+
+std::filesystem::path base(const char* xdgVariable, const char* overrideName, const char* fallback) {
+    auto home = overrideHome();
+    if (!home.empty())
+        return home / overrideName;
+    auto xdg = environment(xdgVariable);
+    if (!xdg.empty() && std::filesystem::path(xdg).is_absolute())
+        return xdg;
+    return userHome() / fallback;
+}
+
+std::filesystem::path made(std::filesystem::path path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return path;
+}
+
+std::string deliverableName() { return Bundle::main().bundleIdentifier().value_or("unbundled"); }
+
+} // namespace
+
+std::filesystem::path FileLocations::dataHome() { return base("XDG_DATA_HOME", "data", ".local/share"); }
+std::filesystem::path FileLocations::cacheHome() { return base("XDG_CACHE_HOME", "cache", ".cache"); }
+std::filesystem::path FileLocations::stateHome() { return base("XDG_STATE_HOME", "state", ".local/state"); }
+
+std::filesystem::path FileLocations::appGroupContainer(const std::string& groupIdentifier) {
+    return made(dataHome() / "AppGroups" / groupIdentifier);
+}
+
+std::filesystem::path FileLocations::applicationSupportDirectory() { return made(dataHome() / deliverableName()); }
+
+std::filesystem::path FileLocations::cachesDirectory() { return made(cacheHome() / deliverableName()); }
+
+std::filesystem::path FileLocations::temporaryDirectory() {
+    auto home = overrideHome();
+    if (!home.empty())
+        return made(home / "tmp");
+    auto tmp = environment("TMPDIR");
+    return made(tmp.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(tmp));
+}
+
+std::filesystem::path FileLocations::hostStateDirectory() { return made(stateHome() / hostFolderName); }
+
+std::filesystem::path FileLocations::runtimeDirectory() {
+    auto home = overrideHome();
+    if (!home.empty())
+        return made(home / "run" / hostFolderName);
+    auto runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty())
+        return made(std::filesystem::path(runtime) / hostFolderName);
+    return made(std::filesystem::temp_directory_path() / (std::string(hostFolderName) + "-" + std::to_string(getuid())));
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Where things live, after the XDG base directories. When the variable named by the main
+// bundle's "HomeOverrideVariable" is set, every location moves below that one folder
+// (data/, cache/, state/, run/, tmp/), which is how tests and demos get a private home.
+//
+// Every function creates the folder it returns.
+struct FileLocations {
+    // The container shared by the deliverables of one app group.
+    static std::filesystem::path appGroupContainer(const std::string& groupIdentifier);
+    // The running deliverable's own folders, named by its bundle identifier.
+    static std::filesystem::path applicationSupportDirectory();
+    static std::filesystem::path cachesDirectory();
+    static std::filesystem::path temporaryDirectory();
+    // State of the stand-in home screen (widget host, notification centre), shared by all apps.
+    static std::filesystem::path hostStateDirectory();
+    // Sockets of the stand-in home screen.
+    static std::filesystem::path runtimeDirectory();
+
+    static std::filesystem::path dataHome();
+    static std::filesystem::path cacheHome();
+    static std::filesystem::path stateHome();
+};
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#include "Formatters.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/datefmt.h>
+#include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace platform {
+
+std::optional<std::string> NumberFormatter::decimalString(std::int64_t value) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status) || !format)
+        return std::nullopt;
+    format->setGroupingUsed(true);
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(value), text);
+    std::string result;
+    text.toUTF8String(result);
+    if (result.empty())
+        return std::nullopt;
+    return result;
+}
+
+std::string DateFormatter::shortTimeString(Date date) {
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale::getDefault()));
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    format->format(date.timeIntervalSince1970 * 1000.0, text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+std::string UnicodeText::lowercased(const std::string& text) {
+    std::string result;
+    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getDefault()).toUTF8String(result);
+    return result;
+}
+
+std::size_t UnicodeText::characterCount(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getDefault(), status));
+    auto unicode = icu::UnicodeString::fromUTF8(text);
+    if (U_FAILURE(status) || !characters)
+        return static_cast<std::size_t>(unicode.countChar32());
+    characters->setText(unicode);
+    std::size_t count = 0;
+    for (auto boundary = characters->next(); boundary != icu::BreakIterator::DONE; boundary = characters->next())
+        ++count;
+    return count;
+}
+
+} // namespace platform
