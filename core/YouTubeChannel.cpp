@@ -1,0 +1,139 @@
+#include "YouTubeChannel.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UUID.h"
+
+#include <functional>
+
+namespace tallyfern {
+
+using platform::DecodingError;
+using platform::JSON;
+using platform::KeyedDecoder;
+
+namespace {
+
+JSON encodeColor(const std::optional<platform::UIColor>& color) {
+    return color ? CustomColor::from(*color).encode() : JSON(nullptr);
+}
+
+std::optional<platform::UIColor> decodeColor(const KeyedDecoder& decoder, const std::string& key) {
+    try {
+        return CustomColor::decode(decoder.decodeValue(key), decoder.pathTo(key)).uiColor();
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+
+} // namespace
+
+CustomColor CustomColor::from(const platform::UIColor& color) {
+    CustomColor stored;
+    color.getRed(&stored.red, &stored.green, &stored.blue, &stored.alpha);
+    return stored;
+}
+
+JSON CustomColor::encode() const {
+    JSON object = JSON::object();
+    object["red"] = red;
+    object["green"] = green;
+    object["blue"] = blue;
+    object["alpha"] = alpha;
+    return object;
+}
+
+CustomColor CustomColor::decode(const JSON& value, const std::vector<std::string>& codingPath) {
+    KeyedDecoder decoder(value, codingPath);
+    return {decoder.decodeDouble("red"), decoder.decodeDouble("green"), decoder.decodeDouble("blue"),
+            decoder.decodeDouble("alpha")};
+}
+
+std::string YouTubeChannel::freshId() { return platform::UUID().uuidString(); }
+
+YouTubeChannel YouTubeChannel::preview() {
+    const auto& bundle = platform::Bundle::main();
+    YouTubeChannel channel;
+    channel.channelName = previewName;
+    channel.profileImage = bundle.setting("TALLYFERN_SAMPLE_AVATAR_URL");
+    channel.subCount = "1000000";
+    channel.viewCount = "100000000000";
+    channel.channelId = bundle.setting("TALLYFERN_SAMPLE_CHANNEL_ID");
+    return channel;
+}
+
+JSON YouTubeChannel::encode() const {
+    JSON object = JSON::object();
+    object["channelName"] = channelName;
+    object["profileImage"] = profileImage;
+    object["subCount"] = subCount;
+    object["viewCount"] = viewCount ? JSON(*viewCount) : JSON(nullptr);
+    object["channelId"] = channelId;
+    object["bgColor"] = encodeColor(bgColor);
+    object["accentColor"] = encodeColor(accentColor);
+    object["numberColor"] = encodeColor(numberColor);
+    object["milestoneEnabled"] = milestoneEnabled;
+    object["id"] = id;
+    return object;
+}
+
+YouTubeChannel YouTubeChannel::decode(const JSON& value, const std::vector<std::string>& codingPath) {
+    KeyedDecoder decoder(value, codingPath);
+    YouTubeChannel channel; // its fresh id is provisional: "id" is required below
+    channel.channelName = decoder.decodeString("channelName");
+    channel.profileImage = decoder.decodeString("profileImage");
+    channel.subCount = decoder.decodeString("subCount");
+    channel.viewCount = decoder.stringIfPossible("viewCount");
+    channel.channelId = decoder.decodeString("channelId");
+    channel.bgColor = decodeColor(decoder, "bgColor");
+    channel.accentColor = decodeColor(decoder, "accentColor");
+    channel.numberColor = decodeColor(decoder, "numberColor");
+    channel.milestoneEnabled = decoder.boolIfPossible("milestoneEnabled").value_or(false);
+    channel.id = decoder.decodeString("id");
+    return channel;
+}
+
+bool YouTubeChannel::operator==(const YouTubeChannel& other) const {
+    return channelName == other.channelName && profileImage == other.profileImage && subCount == other.subCount &&
+           viewCount == other.viewCount && channelId == other.channelId && bgColor == other.bgColor &&
+           accentColor == other.accentColor && numberColor == other.numberColor &&
+           milestoneEnabled == other.milestoneEnabled && id == other.id;
+}
+
+std::size_t YouTubeChannel::hash() const {
+    std::hash<std::string> text;
+    std::size_t seed = 0;
+    for (const auto* field : {&channelName, &profileImage, &subCount})
+        combine(seed, text(*field));
+    combine(seed, viewCount ? 1 : 0);
+    if (viewCount)
+        combine(seed, text(*viewCount));
+    combine(seed, text(channelId));
+    for (const auto* color : {&bgColor, &accentColor, &numberColor}) {
+        combine(seed, *color ? 1 : 0);
+        if (*color)
+            combine(seed, (*color)->hash());
+    }
+    combine(seed, milestoneEnabled);
+    combine(seed, text(id));
+    return seed;
+}
+
+platform::Data encodeChannels(const std::vector<YouTubeChannel>& channels) {
+    JSON array = JSON::array();
+    for (const auto& channel : channels)
+        array.push_back(channel.encode());
+    return platform::encodeJSON(array);
+}
+
+std::vector<YouTubeChannel> decodeChannels(const platform::Data& data) {
+    JSON value = platform::parseJSON(data);
+    platform::UnkeyedDecoder list(value);
+    std::vector<YouTubeChannel> channels;
+    for (std::size_t i = 0; i < list.count(); ++i)
+        channels.push_back(YouTubeChannel::decode(list.at(i), list.pathTo(i)));
+    return channels;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,238 @@
+#include "Color.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/JSON.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+RGBA gray(double white, double alpha = 1) { return {white, white, white, alpha}; }
+RGBA rgb255(int r, int g, int b, double alpha = 1) { return {r / 255.0, g / 255.0, b / 255.0, alpha}; }
+
+void hashCombine(std::size_t& seed, double value) {
+    seed ^= std::hash<double>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+int hexDigit(char32_t c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
+// The hexadecimal reading of a scanner: optional "0x", then digits up to the first other character.
+std::uint64_t scanHex(const std::u32string& text) {
+    std::size_t i = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hexDigit(text[2]) >= 0)
+        i = 2;
+    std::uint64_t value = 0;
+    for (; i < text.size() && hexDigit(text[i]) >= 0; ++i) {
+        if (value > (UINT64_MAX >> 4))
+            return UINT64_MAX;
+        value = value << 4 | static_cast<std::uint64_t>(hexDigit(text[i]));
+    }
+    return value;
+}
+
+std::u32string stripNonAlphanumericEnds(const std::string& text) {
+    auto unicode = icu::UnicodeString::fromUTF8(text);
+    std::u32string points;
+    for (int32_t i = 0; i < unicode.length();) {
+        UChar32 c = unicode.char32At(i);
+        points.push_back(static_cast<char32_t>(c));
+        i += U16_LENGTH(c);
+    }
+    auto keep = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
+    auto first = std::find_if(points.begin(), points.end(), keep);
+    auto last = std::find_if(points.rbegin(), points.rend(), keep).base();
+    return first < last ? std::u32string(first, last) : std::u32string();
+}
+
+std::optional<RGBA> parseAssetHex(const JSON& value) {
+    if (!value.is_string())
+        return std::nullopt;
+    auto text = value.get<std::string>();
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, 1);
+    if (text.size() != 6 && text.size() != 8)
+        return std::nullopt;
+    unsigned long number = std::strtoul(text.c_str(), nullptr, 16);
+    if (text.size() == 6)
+        number = number << 8 | 0xFF;
+    return RGBA{((number >> 24) & 0xFF) / 255.0, ((number >> 16) & 0xFF) / 255.0, ((number >> 8) & 0xFF) / 255.0,
+                (number & 0xFF) / 255.0};
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, const RGBA& c) {
+    return out << "RGBA(" << c.red << ", " << c.green << ", " << c.blue << ", " << c.alpha << ")";
+}
+
+UIColor::UIColor(Kind kind, RGBA light, RGBA dark, std::string pattern)
+    : kind_(kind), light_(light), dark_(dark), pattern_(std::move(pattern)) {}
+
+UIColor::UIColor(double red, double green, double blue, double alpha)
+    : UIColor(Kind::rgb, {red, green, blue, alpha}, {red, green, blue, alpha}, {}) {}
+
+UIColor UIColor::white(double white, double alpha) { return UIColor(Kind::gray, gray(white, alpha), gray(white, alpha), {}); }
+UIColor UIColor::dynamic(RGBA light, RGBA dark) { return UIColor(Kind::rgb, light, dark, {}); }
+UIColor UIColor::pattern(std::string name) { return UIColor(Kind::pattern, gray(0, 1), gray(0, 1), std::move(name)); }
+
+UIColor UIColor::clearColor() { return white(0, 0); }
+UIColor UIColor::blackColor() { return white(0, 1); }
+UIColor UIColor::whiteColor() { return white(1, 1); }
+UIColor UIColor::systemBackground() { return dynamic(gray(1), gray(0)); }
+UIColor UIColor::secondarySystemBackground() { return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30)); }
+UIColor UIColor::systemGroupedBackground() { return dynamic(rgb255(242, 242, 247), gray(0)); }
+UIColor UIColor::secondarySystemGroupedBackground() { return dynamic(gray(1), rgb255(28, 28, 30)); }
+UIColor UIColor::label() { return dynamic(gray(0), gray(1)); }
+UIColor UIColor::secondaryLabel() { return dynamic(rgb255(60, 60, 67, 0.6), rgb255(235, 235, 245, 0.6)); }
+UIColor UIColor::systemGray() { return dynamic(rgb255(142, 142, 147), rgb255(142, 142, 147)); }
+UIColor UIColor::systemGray5() { return dynamic(rgb255(229, 229, 234), rgb255(44, 44, 46)); }
+UIColor UIColor::systemGray6() { return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30)); }
+UIColor UIColor::systemRed() { return dynamic(rgb255(255, 59, 48), rgb255(255, 69, 58)); }
+UIColor UIColor::systemBlue() { return dynamic(rgb255(0, 122, 255), rgb255(10, 132, 255)); }
+UIColor UIColor::systemGreen() { return dynamic(rgb255(52, 199, 89), rgb255(48, 209, 88)); }
+
+bool UIColor::getRed(double* red, double* green, double* blue, double* alpha) const {
+    if (kind_ == Kind::pattern)
+        return false;
+    *red = light_.red;
+    *green = light_.green;
+    *blue = light_.blue;
+    *alpha = light_.alpha;
+    return true;
+}
+
+RGBA UIColor::resolved(ColorScheme scheme) const {
+    if (kind_ == Kind::pattern)
+        return gray(0, 0);
+    return scheme == ColorScheme::dark ? dark_ : light_;
+}
+
+CGColor UIColor::cgColor() const {
+    switch (kind_) {
+    case Kind::gray: return {CGColor::Space::gray, {light_.red, light_.alpha}};
+    case Kind::pattern: return {CGColor::Space::pattern, {}};
+    case Kind::rgb: break;
+    }
+    return {CGColor::Space::sRGB, {light_.red, light_.green, light_.blue, light_.alpha}};
+}
+
+std::string UIColor::hexString() const {
+    auto components = cgColor().components;
+    double r = 0, g = 0, b = 0;
+    if (components.size() >= 4) {
+        r = components[0], g = components[1], b = components[2];
+    } else if (!components.empty()) {
+        r = g = b = components[0];
+    }
+    auto byte = [](double value) { return std::clamp(std::lround(value * 255), 0L, 255L); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02lX%02lX%02lX", byte(r), byte(g), byte(b));
+    return text;
+}
+
+bool UIColor::operator==(const UIColor& other) const {
+    return kind_ == other.kind_ && light_ == other.light_ && dark_ == other.dark_ && pattern_ == other.pattern_;
+}
+
+std::size_t UIColor::hash() const {
+    std::size_t seed = static_cast<std::size_t>(kind_);
+    for (const RGBA& c : {light_, dark_})
+        for (double v : {c.red, c.green, c.blue, c.alpha})
+            hashCombine(seed, v);
+    return seed ^ std::hash<std::string>{}(pattern_);
+}
+
+std::ostream& operator<<(std::ostream& out, const UIColor& color) {
+    if (color.resolved(ColorScheme::light) == color.resolved(ColorScheme::dark))
+        return out << "UIColor" << color.resolved(ColorScheme::light);
+    return out << "UIColor(light: " << color.resolved(ColorScheme::light)
+               << ", dark: " << color.resolved(ColorScheme::dark) << ")";
+}
+
+Color Color::named(const std::string& name) { return assetColor(name).value_or(UIColor::clearColor()); }
+
+Color Color::initHex(const std::string& hex) {
+    auto stripped = stripNonAlphanumericEnds(hex);
+    std::uint64_t value = scanHex(stripped);
+    std::uint64_t a, r, g, b;
+    switch (stripped.size()) {
+    case 8: a = value >> 24, r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF; break;
+    case 6: a = 255, r = value >> 16, g = value >> 8 & 0xFF, b = value & 0xFF; break;
+    case 3: a = 255, r = (value >> 8) * 17, g = (value >> 4 & 0xF) * 17, b = (value & 0xF) * 17; break;
+    default: a = 1, r = 1, g = 1, b = 0; break;
+    }
+    return Color(r / 255.0, g / 255.0, b / 255.0, a / 255.0);
+}
+
+Color Color::opacity(double factor) const {
+    Color copy = *this;
+    copy.opacity_ *= factor;
+    return copy;
+}
+
+RGBA Color::resolved(ColorScheme scheme) const {
+    RGBA c = base_.resolved(scheme);
+    c.alpha *= opacity_;
+    return c;
+}
+
+std::ostream& operator<<(std::ostream& out, const Color& color) {
+    out << "Color(" << color.uiColor();
+    if (color.opacityFactor() != 1)
+        out << ", opacity " << color.opacityFactor();
+    return out << ")";
+}
+
+std::optional<UIColor> assetColor(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, JSON> catalogues; // by bundle folder
+    JSON entry;
+    {
+        std::lock_guard lock(mutex);
+        auto folder = Bundle::main().assetsFolder().string();
+        auto it = catalogues.find(folder);
+        if (it == catalogues.end()) {
+            std::ifstream in(Bundle::main().assetsFolder() / "Colors.json");
+            std::stringstream text;
+            text << in.rdbuf();
+            JSON catalogue;
+            try {
+                catalogue = parseJSON(text.str());
+            } catch (const DecodingError&) {
+            }
+            it = catalogues.emplace(folder, std::move(catalogue)).first;
+        }
+        if (!it->second.is_object() || !it->second.contains(name))
+            return std::nullopt;
+        entry = it->second[name];
+    }
+    if (!entry.is_object())
+        return std::nullopt;
+    auto light = parseAssetHex(entry.value("light", JSON()));
+    if (!light)
+        return std::nullopt;
+    auto dark = parseAssetHex(entry.value("dark", JSON())).value_or(*light);
+    return UIColor::dynamic(*light, dark);
+}
+
+} // namespace platform
