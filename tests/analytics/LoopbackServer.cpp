@@ -1,0 +1,126 @@
+#include "LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tftest {
+
+namespace {
+
+std::string lowercased(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool sendAll(int fd, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on loopback");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+}
+
+void LoopbackServer::respondWith(int status) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+}
+
+std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void LoopbackServer::serve() {
+    for (;;) {
+        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return;
+        handle(connection);
+        close(connection);
+    }
+}
+
+void LoopbackServer::handle(int connection) {
+    std::string received;
+    char buffer[4096];
+    auto readMore = [&] {
+        pollfd ready{connection, POLLIN, 0};
+        if (poll(&ready, 1, 10'000) <= 0)
+            return false;
+        ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        received.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    };
+    std::size_t headerEnd;
+    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos)
+        if (!readMore())
+            return;
+
+    Request request;
+    std::size_t lineEnd = received.find("\r\n");
+    std::string requestLine = received.substr(0, lineEnd);
+    request.method = requestLine.substr(0, requestLine.find(' '));
+    request.path =
+        requestLine.substr(request.method.size() + 1, requestLine.rfind(' ') - request.method.size() - 1);
+    for (std::size_t start = lineEnd + 2; start < headerEnd;) {
+        std::size_t end = received.find("\r\n", start);
+        std::string line = received.substr(start, end - start);
+        if (auto colon = line.find(':'); colon != std::string::npos)
+            request.headers[lowercased(line.substr(0, colon))] =
+                line.substr(line.find_first_not_of(' ', colon + 1));
+        start = end + 2;
+    }
+    if (lowercased(request.headers["expect"]) == "100-continue")
+        sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n");
+    std::size_t length =
+        request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
+    while (received.size() < headerEnd + 4 + length)
+        if (!readMore())
+            return;
+    request.body = received.substr(headerEnd + 4, length);
+
+    int status;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        status = status_;
+    }
+    sendAll(
+        connection,
+        "HTTP/1.1 " + std::to_string(status) +
+            " Status\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+}
+
+} // namespace tftest
