@@ -9,9 +9,23 @@
 
 namespace platform {
 
+namespace {
+
+// The locale from the environment. The C and POSIX locales state no preference, so they read as
+// US English, the platform's default region, instead of ICU's ungrouped POSIX formats.
+icu::Locale currentLocale() {
+    icu::Locale locale = icu::Locale::getDefault();
+    std::string name = locale.getName();
+    if (name.empty() || name == "en_US_POSIX" || name == "c" || name == "C")
+        return icu::Locale("en_US");
+    return locale;
+}
+
+} // namespace
+
 std::optional<std::string> NumberFormatter::decimalString(std::int64_t value) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(currentLocale(), status));
     if (U_FAILURE(status) || !format)
         return std::nullopt;
     format->setGroupingUsed(true);
@@ -26,7 +40,7 @@ std::optional<std::string> NumberFormatter::decimalString(std::int64_t value) {
 
 std::string DateFormatter::shortTimeString(Date date) {
     std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale::getDefault()));
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, currentLocale()));
     if (!format)
         return {};
     icu::UnicodeString text;
@@ -38,14 +52,14 @@ std::string DateFormatter::shortTimeString(Date date) {
 
 std::string UnicodeText::lowercased(const std::string& text) {
     std::string result;
-    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getDefault()).toUTF8String(result);
+    icu::UnicodeString::fromUTF8(text).toLower(currentLocale()).toUTF8String(result);
     return result;
 }
 
 std::size_t UnicodeText::characterCount(const std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getDefault(), status));
+        icu::BreakIterator::createCharacterInstance(currentLocale(), status));
     auto unicode = icu::UnicodeString::fromUTF8(text);
     if (U_FAILURE(status) || !characters)
         return static_cast<std::size_t>(unicode.countChar32());

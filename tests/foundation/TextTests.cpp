@@ -3,6 +3,7 @@
 #include "platform/foundation/UUID.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <regex>
 #include <set>
@@ -64,4 +65,12 @@ TEST(URLComponents, ReplacesTheQueryWithEncodedItems) {
     components->setQueryItems({{"q", "a b&c"}});
     EXPECT_EQ(components->percentEncodedQuery, "q=a%20b%26c");
     EXPECT_EQ(components->queryItems(), (std::vector<URLQueryItem>{{"q", "a b&c"}}));
+}
+
+TEST(ICUText, TheCLocaleReadsAsUSEnglishNotUngroupedPOSIX) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale previous = icu::Locale::getDefault();
+    icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
+    EXPECT_EQ(NumberFormatter::decimalString(1284500), "1,284,500");
+    icu::Locale::setDefault(previous, status);
 }

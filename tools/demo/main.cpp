@@ -1,0 +1,114 @@
+// The demo's main job: what the app and the widget extension do with the sample data, through the
+// real services, printed step by step. scripts/demo starts the sample API and a private home.
+
+#include "core/AnalyticsService.h"
+#include "core/AppGroup.h"
+#include "core/ChannelStorageService.h"
+#include "core/Colors.h"
+#include "core/CountText.h"
+#include "core/TallyfernError.h"
+#include "core/YouTubeService.h"
+#include "platform/analytics/AnalyticsRecorder.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Task.h"
+#include "platform/widgetkit/WidgetCenter.h"
+
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+
+using namespace tallyfern;
+
+namespace {
+
+void heading(const std::string& text) { std::cout << "\n== " << text << " ==\n"; }
+
+void searchFor(YouTubeService& client, const std::string& query) {
+    std::cout << "search \"" << query << "\":\n";
+    try {
+        for (const auto& channel : client.search(query))
+            std::cout << "  " << std::left << std::setw(24) << channel.channelName << channel.channelId << "\n";
+    } catch (const std::exception& error) {
+        std::cout << "  " << platform::localizedDescription(error) << "\n";
+    }
+}
+
+std::vector<YouTubeChannel> fetchConcurrently(YouTubeService& client, const std::vector<std::string>& ids) {
+    platform::ThrowingTaskGroup<YouTubeChannel> group;
+    for (const auto& id : ids)
+        group.addTask([&client, id] { return client.fetchChannel(id); });
+    return group.waitForAll();
+}
+
+void printStored(const ChannelStorageService& store) {
+    bool compact = StoreKeys::simplifyNumbers().get();
+    for (const auto& channel : store.storedChannels()) {
+        auto count = [&](const std::string& text) { return compact ? compactCount(text) : groupedCount(text); };
+        std::cout << "  " << std::left << std::setw(22) << channel.channelName << std::right << std::setw(14)
+                  << count(channel.subCount) << " subscribers" << std::setw(14) << count(channel.viewCount.value_or("0"))
+                  << " views  background " << (channel.bgColor ? channel.bgColor->hexString() : "default")
+                  << (channel.milestoneEnabled ? "  milestones on" : "") << "\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--help") {
+        std::cout << "usage: tallyfern-demo   (run through `make demo`)\n";
+        return 0;
+    }
+    // The demo acts as the app: its bundle decides the identifier sent and the settings read.
+    auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tallyfern";
+    if (auto folder = platform::Bundle::folderForExecutable(beside))
+        platform::Bundle::setMain(*folder);
+
+    YouTubeService client;
+    ChannelStorageService store;
+
+    heading("Finding channels by name, @handle and channel ID");
+    searchFor(client, "garden");
+    searchFor(client, "Pebble & Pine");
+    searchFor(client, "@orbitworkshop");
+    searchFor(client, "  UCKMl4bPq57CuuFgvDh4D9x2 ");
+    searchFor(client, "no such channel anywhere");
+
+    heading("Adding four channels (fetched concurrently) and restyling two");
+    std::vector<YouTubeChannel> channels;
+    try {
+        channels = fetchConcurrently(client, {"UCFBmANGxCWPEhjRhvqcitqB", "UCQEZRqLbgxWKzJxMrkN8EU2",
+                                              "UCKMl4bPq57CuuFgvDh4D9x2", "UCatG_Yx-fEANvSUYmw9zFWk"});
+    } catch (const std::exception& error) {
+        std::cerr << "fetching failed: " << platform::localizedDescription(error) << "\n";
+        return 1;
+    }
+    const auto& twilight = Palette::all()[0];
+    channels[1].bgColor = twilight.background.uiColor();
+    channels[1].accentColor = twilight.accent.uiColor();
+    channels[1].numberColor = twilight.number.uiColor();
+    channels[3].milestoneEnabled = true;
+    store.storeChannels(channels);
+    printStored(store);
+
+    heading("A channel that hides its subscriber count");
+    try {
+        client.fetchChannel("UCJ8dmbckCr10y9h2E0wBlFV");
+    } catch (const platform::DecodingError& error) {
+        std::cout << "  missing key \"" << error.key() << "\" at " << error.codingPathText() << "\n";
+    }
+
+    heading("Settings");
+    store.setRefreshFrequency(RefreshFrequencies::ONE_HR);
+    StoreKeys::simplifyNumbers().set(true);
+    StoreKeys::widgetFont().set("rounded");
+    std::cout << "  refresh every " << store.storedRefreshFrequency().label() << ", compact numbers, font "
+              << StoreKeys::widgetFont().get() << "\n";
+    printStored(store);
+    auto reloads = platform::WidgetCenter::shared().takePendingReloadRequests();
+    std::cout << "  widget reload requests waiting for the widget host: " << reloads.size() << "\n";
+
+    heading("Usage events recorded");
+    for (const auto& event : platform::AnalyticsRecorder::mainInstance().queuedEvents())
+        std::cout << "  " << event.name << "\n";
+    return 0;
+}
