@@ -1,0 +1,98 @@
+#include "SharedStateFile.h"
+
+#include "NotificationError.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Holds the exclusive lock for the lifetime of the object.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw NotificationError(NotificationError::Code::storageFailed, std::strerror(errno));
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                int error = errno;
+                ::close(fd_);
+                throw NotificationError(NotificationError::Code::storageFailed, std::strerror(error));
+            }
+        }
+    }
+    ~FileLock() { ::close(fd_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::filesystem::path temporarySibling(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+} // namespace
+
+SharedStateFile::SharedStateFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+JSON SharedStateFile::read() const {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return parseJSON(text.str());
+    } catch (const DecodingError&) {
+        return nullptr;
+    }
+}
+
+void SharedStateFile::update(const std::function<void(JSON&)>& change) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(path_.parent_path(), ignored);
+    FileLock lock(path_.string() + ".lock");
+    JSON document = read();
+    change(document);
+
+    auto temporary = temporarySibling(path_);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw NotificationError(NotificationError::Code::storageFailed, std::strerror(errno));
+    bool ok = writeAll(fd, encodeJSON(document)) && ::fsync(fd) == 0;
+    int error = errno;
+    ::close(fd);
+    if (!ok || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+        if (ok)
+            error = errno;
+        ::unlink(temporary.c_str());
+        throw NotificationError(NotificationError::Code::storageFailed, std::strerror(error));
+    }
+}
+
+} // namespace platform

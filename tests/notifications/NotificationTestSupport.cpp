@@ -1,0 +1,238 @@
+#include "tests/notifications/NotificationTestSupport.h"
+
+#include "platform/foundation/MainQueue.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tftest {
+
+namespace {
+
+const char* const interfaceName = "org.freedesktop.Notifications";
+constexpr auto boundedWait = std::chrono::seconds(20);
+
+std::string configuration(const std::filesystem::path& folder) {
+    return R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=)" +
+           folder.string() + R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+}
+
+} // namespace
+
+PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto config = folder / "session.conf";
+    std::ofstream(config) << configuration(folder);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    std::vector<std::string> arguments{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+                                       "--print-address=1"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int error = ::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (error != 0) {
+        ::close(pipeFds[0]);
+        throw std::runtime_error("cannot start dbus-daemon");
+    }
+    std::string line;
+    pollfd fd{pipeFds[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && ::poll(&fd, 1, 20'000) > 0) {
+        char buffer[256];
+        ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    auto newline = line.find('\n');
+    if (newline == std::string::npos)
+        throw std::runtime_error("dbus-daemon printed no address");
+    address_ = line.substr(0, newline);
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+FakeNotificationServer::FakeNotificationServer(const std::string& busAddress, Options options)
+    : options_(std::move(options)) {
+    connection_ = sdbus::createSessionBusConnectionWithAddress(busAddress);
+    connection_->requestName("org.freedesktop.Notifications");
+    object_ = sdbus::createObject(*connection_, "/org/freedesktop/Notifications");
+    object_->registerMethod("GetCapabilities")
+        .onInterface(interfaceName)
+        .implementedAs([this](sdbus::Result<std::vector<std::string>>&& result) {
+            std::lock_guard lock(mutex_);
+            if (options_.hangs)
+                unanswered_.push_back(std::move(result));
+            else
+                result.returnResults(options_.capabilities);
+        });
+    object_->registerMethod("Notify")
+        .onInterface(interfaceName)
+        .implementedAs([this](sdbus::Result<std::uint32_t>&& result, const std::string& appName,
+                              std::uint32_t replacesId, const std::string&, const std::string& summary,
+                              const std::string& body, const std::vector<std::string>& actions,
+                              const std::map<std::string, sdbus::Variant>& hints, std::int32_t) {
+            std::lock_guard lock(mutex_);
+            if (pendingClose_) {
+                close(pendingClose_->first, pendingClose_->second);
+                pendingClose_.reset();
+            }
+            NotifyCall call{object_->getCurrentlyProcessedMessage()->getSender(),
+                            appName,
+                            replacesId,
+                            summary,
+                            body,
+                            actions,
+                            hints,
+                            replacesId != 0 ? replacesId : nextId_++};
+            calls_.push_back(call);
+            changed_.notify_all();
+            if (hangsNotify_)
+                unansweredNotify_.push_back(std::move(result));
+            else
+                result.returnResults(call.id);
+        });
+    object_->registerMethod("CloseNotification").onInterface(interfaceName).implementedAs([](std::uint32_t) {
+    });
+    object_->registerSignal("ActionInvoked")
+        .onInterface(interfaceName)
+        .withParameters<std::uint32_t, std::string>();
+    object_->registerSignal("NotificationClosed")
+        .onInterface(interfaceName)
+        .withParameters<std::uint32_t, std::uint32_t>();
+    object_->finishRegistration();
+    connection_->enterEventLoopAsync();
+}
+
+FakeNotificationServer::~FakeNotificationServer() {
+    connection_->leaveEventLoop();
+    {
+        std::lock_guard lock(mutex_);
+        unanswered_.clear();
+        unansweredNotify_.clear();
+    }
+    object_.reset();
+    connection_.reset();
+}
+
+std::vector<NotifyCall> FakeNotificationServer::waitForCalls(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, boundedWait, [&] { return calls_.size() >= count; });
+    return calls_;
+}
+
+void FakeNotificationServer::invokeAction(const NotifyCall& call, const std::string& actionKey) {
+    auto signal = object_->createSignal(interfaceName, "ActionInvoked");
+    signal.setDestination(call.sender);
+    signal << call.id << actionKey;
+    object_->emitSignal(signal);
+}
+
+void FakeNotificationServer::close(const NotifyCall& call, std::uint32_t reason) {
+    auto signal = object_->createSignal(interfaceName, "NotificationClosed");
+    signal.setDestination(call.sender);
+    signal << call.id << reason;
+    object_->emitSignal(signal);
+}
+
+void FakeNotificationServer::hangNotify() {
+    std::lock_guard lock(mutex_);
+    hangsNotify_ = true;
+}
+
+void FakeNotificationServer::closeBeforeNextReply(const NotifyCall& call, std::uint32_t reason) {
+    std::lock_guard lock(mutex_);
+    pendingClose_ = {call, reason};
+}
+
+void RecordingDelegate::willPresent(const platform::Notification& notification,
+                                    std::function<void(platform::PresentationOptions)> completionHandler) {
+    presented.push_back(notification);
+    completionHandler(presentation);
+}
+
+void RecordingDelegate::didReceive(const platform::NotificationResponse& response,
+                                   std::function<void()> completionHandler) {
+    responses.push_back(response);
+    completionHandler();
+    platform::MainQueue::main().stop();
+}
+
+void runMainQueue(double seconds) {
+    platform::MainQueue::main().asyncAfter(seconds, [] { platform::MainQueue::main().stop(); });
+    platform::MainQueue::main().run();
+}
+
+MessageCollector::MessageCollector(std::filesystem::path socket) {
+    server_ = std::make_unique<platform::LocalSocketServer>(
+        std::move(socket),
+        [this](const platform::JSON& message) {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+            changed_.notify_all();
+            return platform::JSON{{"received", true}};
+        },
+        std::chrono::seconds(5));
+}
+
+std::vector<platform::JSON> MessageCollector::waitForMessages(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, boundedWait, [&] { return messages_.size() >= count; });
+    return messages_;
+}
+
+platform::NotificationRequest sampleRequest(const std::string& identifier) {
+    platform::NotificationContent content;
+    content.title = "Milestone Reached!";
+    content.body = "Sample reached 1,000 subscribers!";
+    content.sound = platform::NotificationSound::defaultSound();
+    content.userInfo = {{"channelId", "UC123"},
+                        {"channelName", "Sample"},
+                        {"milestone", 1000},
+                        {"type", "milestone_notification"}};
+    return {identifier, content};
+}
+
+std::filesystem::path testToolPath() {
+    return std::filesystem::path(TF_BIN_DIR) / "notification_test_tool";
+}
+
+} // namespace tftest
