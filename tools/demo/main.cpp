@@ -6,11 +6,13 @@
 #include "core/ChannelStorageService.h"
 #include "core/Colors.h"
 #include "core/CountText.h"
+#include "core/MilestoneNotificationService.h"
 #include "core/TallyfernError.h"
 #include "core/YouTubeService.h"
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Task.h"
+#include "platform/notifications/NotificationInbox.h"
 #include "platform/widgetkit/WidgetCenter.h"
 
 #include <filesystem>
@@ -106,6 +108,23 @@ int main(int argc, char** argv) {
     printStored(store);
     auto reloads = platform::WidgetCenter::shared().takePendingReloadRequests();
     std::cout << "  widget reload requests waiting for the widget host: " << reloads.size() << "\n";
+
+    heading("Milestones");
+    // The widget extension checks every refreshed channel whose milestone switch is on. An earlier
+    // refresh saw 11,950 subscribers; the one now sees 12,400 and so has passed 12,000.
+    auto& milestones = MilestoneNotificationService::shared();
+    std::cout << "  notification permission granted: " << (milestones.requestAuthorization() ? "yes" : "no") << "\n";
+    auto earlier = channels[3];
+    earlier.subCount = "11950";
+    milestones.checkMilestone(earlier);
+    milestones.checkMilestone(channels[3]);
+    for (const auto& [channelId, count] : milestones.lastKnownSubCounts())
+        std::cout << "  last known count of " << channelId << ": " << groupedCount(std::to_string(count)) << "\n";
+    for (const auto& delivered : platform::NotificationInbox().deliveredNotifications()) {
+        const auto& request = delivered.notification.request;
+        std::cout << "  notification " << request.identifier << ": \"" << request.content.title << "\" \""
+                  << request.content.body << "\"\n";
+    }
 
     heading("Usage events recorded");
     for (const auto& event : platform::AnalyticsRecorder::mainInstance().queuedEvents())
