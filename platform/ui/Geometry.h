@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace platform {
 
 using CGFloat = double;
+
+// The unlimited length of frames and proposals (`maxWidth: .infinity`).
+inline constexpr CGFloat infinity = std::numeric_limits<CGFloat>::infinity();
 
 struct CGPoint {
     CGFloat x = 0, y = 0;

@@ -1,0 +1,61 @@
+#include "platform/ui/CairoRenderer.h"
+#include "platform/ui/Views.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace platform;
+
+namespace {
+
+// About fifty nodes: a widget-like column of rows with texts, shapes, a shadow and a clip.
+View sampleTree(int counter) {
+    std::vector<View> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(HStack(
+            {Circle().fill(Color(0.2, 0.4, 0.8)).frame(24, 24).clipShape(Circle()).shadow(2),
+             VStack(
+                 HorizontalAlignment::leading, 2,
+                 {Text::verbatim("Channel " + std::to_string(i)).font(Font::system(14, Font::Weight::bold)),
+                  Text::verbatim(std::to_string(1234567 + counter + i)).font(Font::system(12))}),
+             Spacer(),
+             Image::systemName("arrow.clockwise.circle.fill")
+                 .symbolRenderingMode(SymbolRenderingMode::palette)
+                 .foregroundStyle(Color::white(), Color(0.92, 0.2, 0.14))}));
+    return VStack(HorizontalAlignment::leading, 4, rows).padding().minimumScaleFactor(0.5);
+}
+
+void LayoutOnly(benchmark::State& state) {
+    HeadlessHost host;
+    int counter = 0;
+    for (auto _ : state) {
+        auto tree =
+            host.inspect(sampleTree(counter++ % 16), RenderOptions::forWidget(WidgetFamily::systemMedium));
+        benchmark::DoNotOptimize(tree.nodes.size());
+    }
+}
+BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond);
+
+void LayoutAndRender(benchmark::State& state) {
+    HeadlessHost host;
+    int counter = 0;
+    auto options = RenderOptions::forWidget(WidgetFamily::systemMedium, ColorScheme::light, state.range(0));
+    for (auto _ : state) {
+        auto rendering = host.render(sampleTree(counter++ % 16), options);
+        benchmark::DoNotOptimize(rendering.bitmap.pixels.data());
+    }
+}
+BENCHMARK(LayoutAndRender)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void EncodePNG(benchmark::State& state) {
+    HeadlessHost host;
+    auto bitmap = host.render(sampleTree(0),
+                              RenderOptions::forWidget(WidgetFamily::systemMedium, ColorScheme::light, 3))
+                      .bitmap;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodePNG(bitmap));
+}
+BENCHMARK(EncodePNG)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DrawList.h"
+#include "platform/foundation/Data.h"
+#include "platform/imageio/Bitmap.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+// Draws a draw list into a Bitmap, antialiased, at `scale` pixels per point. Text goes through
+// PangoCairo; shadows and blurs through three box blurs (close to a Gaussian whose standard
+// deviation is half the radius).
+class CairoRenderer : public Renderer {
+public:
+    CairoRenderer();
+    void render(const DrawList& list) override;
+    const Bitmap& bitmap() const { return bitmap_; }
+
+private:
+    Bitmap bitmap_;
+};
+
+// PNG encoding of premultiplied ARGB32 pixels. None when encoding fails.
+std::optional<Data> encodePNG(const Bitmap& bitmap);
+// Throws std::runtime_error when the file cannot be written.
+void writePNG(const Bitmap& bitmap, const std::filesystem::path& file);
+
+// A pixel of a bitmap as straight (not premultiplied) 8-bit RGBA, for tests and tools.
+struct Pixel {
+    int red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const Pixel&) const = default;
+};
+Pixel pixelAt(const Bitmap& bitmap, int x, int y);
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel);
+
+// Blurs premultiplied ARGB32 pixels in place with three box blurs of the widths that approximate
+// a Gaussian of standard deviation `sigma` (pixels), limited to the rectangle (pixels).
+void gaussianBlur(std::uint8_t* pixels, int width, int height, int stride, double sigma, int x0, int y0,
+                  int x1, int y1);
+
+} // namespace platform

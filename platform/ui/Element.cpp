@@ -1,0 +1,93 @@
+#include "Element.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+void hashCombine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+std::size_t hashLength(const std::optional<CGFloat>& value) {
+    return value ? std::hash<double>{}(*value) : 0x51ed27;
+}
+
+} // namespace
+
+std::size_t LayoutContext::KeyHash::operator()(const Key& key) const {
+    std::size_t seed = std::hash<const void*>{}(key.element);
+    hashCombine(seed, hashLength(key.proposal.width));
+    hashCombine(seed, hashLength(key.proposal.height));
+    return seed;
+}
+
+CGSize LayoutContext::size(const Element& element, const ProposedViewSize& proposal) {
+    Key key{&element, proposal};
+    if (auto found = answers_.find(key); found != answers_.end())
+        return found->second;
+    proposals_[&element].push_back(proposal);
+    CGSize answer = element.sizeThatFits(proposal, *this);
+    answers_.emplace(key, answer);
+    return answer;
+}
+
+const std::vector<ProposedViewSize>& LayoutContext::proposals(const Element& element) const {
+    static const std::vector<ProposedViewSize> none;
+    auto found = proposals_.find(&element);
+    return found == proposals_.end() ? none : found->second;
+}
+
+void Element::describe(const CGRect&, const ProposedViewSize&, LayoutNode&, LayoutContext&) const {}
+void Element::placeChildren(const CGRect&, const ProposedViewSize&, Placer&) const {}
+
+void Placer::place(const Element& element, const CGRect& frame, const ProposedViewSize& proposal) {
+    int index = static_cast<int>(tree_.nodes.size());
+    {
+        LayoutNode node;
+        node.parent = parent_;
+        node.depth = depth_;
+        node.kind = element.kind();
+        node.identifier = element.identifier;
+        node.frame = frame;
+        node.proposals = context_.proposals(element);
+        node.opacity = opacity_;
+        element.describe(frame, proposal, node, context_);
+        tree_.nodes.push_back(std::move(node));
+    }
+    int savedParent = parent_;
+    parent_ = index;
+    ++depth_;
+    element.placeChildren(frame, proposal, *this);
+    --depth_;
+    parent_ = savedParent;
+}
+
+void Placer::withOpacity(double factor, const std::function<void()>& work) {
+    double saved = opacity_;
+    opacity_ *= factor;
+    work();
+    opacity_ = saved;
+}
+
+CGFloat horizontalFraction(HorizontalAlignment alignment, LayoutDirection direction) {
+    CGFloat value = fraction(alignment);
+    return direction == LayoutDirection::rightToLeft ? 1 - value : value;
+}
+
+CGPoint alignedOrigin(const CGRect& frame, CGSize child, Alignment alignment, LayoutDirection direction) {
+    return {frame.minX() +
+                (frame.width() - child.width) * horizontalFraction(alignment.horizontal, direction),
+            frame.minY() + (frame.height() - child.height) * fraction(alignment.vertical)};
+}
+
+std::string formatNumber(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+} // namespace platform

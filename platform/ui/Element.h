@@ -1,0 +1,100 @@
+#pragma once
+
+#include "LayoutTree.h"
+#include "ProposedViewSize.h"
+#include "TextMeasurer.h"
+#include "View.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Element;
+class Placer;
+
+// What resolving a tree records for its host besides the elements.
+class ResolveContext {
+public:
+    struct ContainerBackground {
+        ElementList elements;
+    };
+    std::optional<URL> widgetURL;
+    bool widgetURLSet = false;
+    std::optional<ContainerBackground> containerBackground; // the first one given
+};
+
+// One layout pass: answers are memoised per element and proposal (stacks ask their children several
+// times), and every distinct proposal an element received is recorded for the inspection tree.
+class LayoutContext {
+public:
+    explicit LayoutContext(const TextMeasurer& measurer) : measurer_(measurer) {}
+
+    CGSize size(const Element& element, const ProposedViewSize& proposal);
+    const TextMeasurer& measurer() const { return measurer_; }
+    const std::vector<ProposedViewSize>& proposals(const Element& element) const;
+
+private:
+    struct Key {
+        const Element* element;
+        ProposedViewSize proposal;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    const TextMeasurer& measurer_;
+    std::unordered_map<Key, CGSize, KeyHash> answers_;
+    std::unordered_map<const Element*, std::vector<ProposedViewSize>> proposals_;
+};
+
+// A resolved view: the environment applied, bodies evaluated. Layout is two pure questions: what
+// size for a proposal, and where the children go in a given frame.
+class Element {
+public:
+    virtual ~Element() = default;
+
+    virtual std::string kind() const = 0;
+    // Ask children only through `context.size`, never directly.
+    virtual CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const = 0;
+    // Fills in this element's node: content, colours, effects. Children are not placed yet.
+    // `proposal` is the one whose answer gave the frame's size.
+    virtual void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
+                          LayoutContext& context) const;
+    // Places the children in `frame` (root coordinates) through `placer.place`, each with the
+    // proposal it was sized for, so that placing repeats exactly what measuring decided.
+    virtual void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const;
+
+    virtual bool isSpacer() const { return false; }
+    double layoutPriority = 0;
+    std::string identifier;
+};
+
+// Builds the flat node list while elements place their children.
+class Placer {
+public:
+    Placer(LayoutContext& context, LayoutTree& tree) : context_(context), tree_(tree) {}
+
+    void place(const Element& element, const CGRect& frame, const ProposedViewSize& proposal);
+    LayoutContext& context() { return context_; }
+    // Opacity that applies to everything placed inside `work`.
+    void withOpacity(double factor, const std::function<void()>& work);
+
+private:
+    LayoutContext& context_;
+    LayoutTree& tree_;
+    int parent_ = -1;
+    int depth_ = 0;
+    double opacity_ = 1;
+};
+
+// Helpers shared by the element files.
+CGPoint alignedOrigin(const CGRect& frame, CGSize child, Alignment alignment, LayoutDirection direction);
+CGFloat horizontalFraction(HorizontalAlignment alignment, LayoutDirection direction);
+std::string formatNumber(double value);
+
+} // namespace platform

@@ -1,0 +1,266 @@
+#include "PangoTextMeasurer.h"
+
+#include "PangoSupport.h"
+#include "SymbolPainter.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+// Inline symbols sit in a square of this many times the font size, its middle this far above the
+// baseline (about the middle of the lower-case letters).
+constexpr double inlineSymbolBox = 1.2;
+constexpr double inlineSymbolMiddle = 0.35;
+
+void* copySymbol(const void* data) {
+    return new InlineSymbol(*static_cast<const InlineSymbol*>(data));
+}
+void destroySymbol(void* data) {
+    delete static_cast<InlineSymbol*>(data);
+}
+
+void renderShape(cairo_t* context, PangoAttrShape* attribute, gboolean doPath, gpointer) {
+    if (doPath || !attribute->data)
+        return;
+    const auto* symbol = static_cast<const InlineSymbol*>(attribute->data);
+    double x = 0, y = 0;
+    cairo_get_current_point(context, &x, &y);
+    CGRect box{x + double(attribute->logical_rect.x) / PANGO_SCALE,
+               y + double(attribute->logical_rect.y) / PANGO_SCALE,
+               double(attribute->logical_rect.width) / PANGO_SCALE,
+               double(attribute->logical_rect.height) / PANGO_SCALE};
+    RGBA primary = symbol->colors.empty() ? RGBA{} : symbol->colors[0];
+    RGBA secondary = symbol->colors.size() > 1 ? symbol->colors[1] : primary;
+    paintSymbol(context, symbol->name, box, symbol->mode, primary, secondary);
+}
+
+struct ThreadPango {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+
+    ThreadPango() {
+        fontMap = pango_cairo_font_map_new();
+        context = pango_font_map_create_context(fontMap);
+        pango_cairo_context_set_resolution(context, 72);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_cairo_context_set_shape_renderer(context, renderShape, nullptr, nullptr);
+    }
+    ~ThreadPango() {
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+};
+
+guint16 channel(double value) {
+    return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
+    attribute->start_index = static_cast<guint>(start);
+    attribute->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attribute);
+}
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPointer = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+LayoutPointer makeLayout(const TextLayoutRequest& request) {
+    PangoLayout* layout = pango_layout_new(threadPangoContext());
+    std::string text;
+    PangoAttrList* attributes = pango_attr_list_new();
+    for (const auto& run : request.runs) {
+        std::size_t start = text.size();
+        text += run.text;
+        std::size_t end = text.size();
+        double size = run.font.size * request.scale;
+        insert(attributes, pango_attr_family_new(run.font.family.c_str()), start, end);
+        insert(attributes, pango_attr_weight_new(static_cast<PangoWeight>(run.font.weight)), start, end);
+        if (run.font.italic)
+            insert(attributes, pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
+        insert(attributes, pango_attr_size_new_absolute(static_cast<int>(std::lround(size * PANGO_SCALE))),
+               start, end);
+        insert(attributes,
+               pango_attr_foreground_new(channel(run.color.red), channel(run.color.green),
+                                         channel(run.color.blue)),
+               start, end);
+        insert(attributes, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))),
+               start, end);
+        if (run.tracking != 0)
+            insert(attributes,
+                   pango_attr_letter_spacing_new(
+                       static_cast<int>(std::lround(run.tracking * request.scale * PANGO_SCALE))),
+                   start, end);
+        if (run.symbol) {
+            double side = size * inlineSymbolBox;
+            PangoRectangle box{
+                0,
+                static_cast<int>(
+                    std::lround((-size * inlineSymbolMiddle - side / 2 - run.baselineOffset) * PANGO_SCALE)),
+                static_cast<int>(std::lround(side * PANGO_SCALE)),
+                static_cast<int>(std::lround(side * PANGO_SCALE))};
+            insert(attributes,
+                   pango_attr_shape_new_with_data(&box, &box, new InlineSymbol(*run.symbol), copySymbol,
+                                                  destroySymbol),
+                   start, end);
+        } else if (run.baselineOffset != 0) {
+            insert(attributes,
+                   pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * PANGO_SCALE))),
+                   start, end);
+        }
+    }
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (request.width && std::isfinite(*request.width)) {
+        pango_layout_set_width(layout,
+                               static_cast<int>(std::ceil(std::max(0.0, *request.width) * PANGO_SCALE)));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (request.lineLimit) {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, -std::max(1, *request.lineLimit));
+        }
+    }
+    switch (request.alignment) {
+    case TextAlignment::leading:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        break;
+    case TextAlignment::center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::trailing:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    }
+    return LayoutPointer(layout);
+}
+
+TextMetrics metricsOf(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    TextMetrics metrics;
+    metrics.size = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    metrics.lineCount = pango_layout_get_line_count(layout);
+    metrics.truncated = pango_layout_is_ellipsized(layout);
+    metrics.firstBaseline = double(pango_layout_get_baseline(layout) - logical.y) / PANGO_SCALE;
+    metrics.lineHeight = metrics.lineCount > 0 ? metrics.size.height / metrics.lineCount : 0;
+    return metrics;
+}
+
+// Measurements shared by every thread; cleared when full, which is rare in one process.
+class MeasurementCache {
+public:
+    std::optional<TextMetrics> find(const TextLayoutRequest& request, std::size_t hash) {
+        std::lock_guard lock(mutex_);
+        auto [begin, end] = entries_.equal_range(hash);
+        for (auto it = begin; it != end; ++it)
+            if (it->second.first == request)
+                return it->second.second;
+        return std::nullopt;
+    }
+    void store(const TextLayoutRequest& request, std::size_t hash, const TextMetrics& metrics) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= capacity)
+            entries_.clear();
+        entries_.emplace(hash, std::make_pair(request, metrics));
+    }
+
+private:
+    static constexpr std::size_t capacity = 16384;
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, std::pair<TextLayoutRequest, TextMetrics>> entries_;
+};
+
+MeasurementCache& cache() {
+    static MeasurementCache instance;
+    return instance;
+}
+
+} // namespace
+
+PangoContext* threadPangoContext() {
+    thread_local ThreadPango pango;
+    return pango.context;
+}
+
+const PangoTextMeasurer& PangoTextMeasurer::shared() {
+    static const PangoTextMeasurer instance;
+    return instance;
+}
+
+TextMetrics PangoTextMeasurer::measure(const TextLayoutRequest& request) const {
+    std::size_t hash = request.hash();
+    if (auto found = cache().find(request, hash))
+        return *found;
+    TextMetrics metrics = metricsOf(makeLayout(request).get());
+    cache().store(request, hash, metrics);
+    return metrics;
+}
+
+void PangoTextMeasurer::draw(cairo_t* context, const TextLayoutRequest& request, CGPoint origin) const {
+    auto layout = makeLayout(request);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    cairo_move_to(context, origin.x - double(logical.x) / PANGO_SCALE,
+                  origin.y - double(logical.y) / PANGO_SCALE);
+    pango_cairo_show_layout(context, layout.get());
+}
+
+std::vector<CGRect> PangoTextMeasurer::lineRects(const TextLayoutRequest& request) const {
+    auto layout = makeLayout(request);
+    PangoRectangle bounds;
+    pango_layout_get_extents(layout.get(), nullptr, &bounds);
+    std::vector<CGRect> rects;
+    PangoLayoutIter* iterator = pango_layout_get_iter(layout.get());
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iterator, nullptr, &line);
+        rects.push_back({double(line.x - bounds.x) / PANGO_SCALE, double(line.y - bounds.y) / PANGO_SCALE,
+                         double(line.width) / PANGO_SCALE, double(line.height) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(iterator));
+    pango_layout_iter_free(iterator);
+    return rects;
+}
+
+std::optional<std::string> PangoTextMeasurer::resolvedFamily(const std::string& family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern)
+        return std::nullopt;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return std::nullopt;
+    std::optional<std::string> name;
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+        name = reinterpret_cast<const char*>(value);
+    FcPatternDestroy(match);
+    return name;
+}
+
+} // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the configuration it parses on first use for the life of the process and never
+// frees part of it; that is not a leak of ours. It lives here, in a file every user of text links.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -1,0 +1,146 @@
+#include "Alignment.h"
+#include "Environment.h"
+#include "ProposedViewSize.h"
+
+namespace platform {
+
+std::ostream& operator<<(std::ostream& out, Axis axis) {
+    return out << (axis == Axis::horizontal ? "horizontal" : "vertical");
+}
+
+std::ostream& operator<<(std::ostream& out, Edge::Set edges) {
+    if (edges == Edge::Set::all)
+        return out << "all";
+    const char* names[] = {"top", "leading", "bottom", "trailing"};
+    out << "[";
+    bool first = true;
+    for (unsigned i = 0; i < 4; ++i) {
+        if (edges.bits & (1u << i)) {
+            out << (first ? "" : ", ") << names[i];
+            first = false;
+        }
+    }
+    return out << "]";
+}
+
+std::ostream& operator<<(std::ostream& out, const UnitPoint& point) {
+    return out << "UnitPoint(" << point.x << ", " << point.y << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, HorizontalAlignment alignment) {
+    switch (alignment) {
+    case HorizontalAlignment::leading:
+        return out << "leading";
+    case HorizontalAlignment::center:
+        return out << "center";
+    case HorizontalAlignment::trailing:
+        return out << "trailing";
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, VerticalAlignment alignment) {
+    switch (alignment) {
+    case VerticalAlignment::top:
+        return out << "top";
+    case VerticalAlignment::center:
+        return out << "center";
+    case VerticalAlignment::bottom:
+        return out << "bottom";
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Alignment& alignment) {
+    return out << "Alignment(" << alignment.horizontal << ", " << alignment.vertical << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const Angle& angle) {
+    return out << angle.degreesValue() << "°";
+}
+
+std::ostream& operator<<(std::ostream& out, const ProposedViewSize& proposal) {
+    auto write = [&out](const std::optional<CGFloat>& value) -> std::ostream& {
+        if (value)
+            return out << *value;
+        return out << "nil";
+    };
+    out << "Proposal(";
+    write(proposal.width) << " x ";
+    return write(proposal.height) << ")";
+}
+
+std::string description(WidgetFamily family) {
+    switch (family) {
+    case WidgetFamily::systemSmall:
+        return "systemSmall";
+    case WidgetFamily::systemMedium:
+        return "systemMedium";
+    case WidgetFamily::systemLarge:
+        return "systemLarge";
+    case WidgetFamily::systemExtraLarge:
+        return "systemExtraLarge";
+    case WidgetFamily::accessoryCircular:
+        return "accessoryCircular";
+    case WidgetFamily::accessoryRectangular:
+        return "accessoryRectangular";
+    case WidgetFamily::accessoryInline:
+        return "accessoryInline";
+    }
+    return "unknown";
+}
+
+std::string description(WidgetRenderingMode mode) {
+    switch (mode) {
+    case WidgetRenderingMode::fullColor:
+        return "fullColor";
+    case WidgetRenderingMode::accented:
+        return "accented";
+    case WidgetRenderingMode::vibrant:
+        return "vibrant";
+    }
+    return "unknown";
+}
+
+std::ostream& operator<<(std::ostream& out, WidgetFamily family) {
+    return out << description(family);
+}
+std::ostream& operator<<(std::ostream& out, WidgetRenderingMode mode) {
+    return out << description(mode);
+}
+
+std::ostream& operator<<(std::ostream& out, LayoutDirection direction) {
+    return out << (direction == LayoutDirection::leftToRight ? "leftToRight" : "rightToLeft");
+}
+
+std::ostream& operator<<(std::ostream& out, TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::leading:
+        return out << "leading";
+    case TextAlignment::center:
+        return out << "center";
+    case TextAlignment::trailing:
+        return out << "trailing";
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, SymbolRenderingMode mode) {
+    switch (mode) {
+    case SymbolRenderingMode::monochrome:
+        return out << "monochrome";
+    case SymbolRenderingMode::hierarchical:
+        return out << "hierarchical";
+    case SymbolRenderingMode::palette:
+        return out << "palette";
+    case SymbolRenderingMode::multicolor:
+        return out << "multicolor";
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, ButtonStyle style) {
+    return out << (style == ButtonStyle::plain ? "plain" : "automatic");
+}
+
+} // namespace platform

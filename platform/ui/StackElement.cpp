@@ -1,0 +1,120 @@
+#include "Elements.h"
+#include "Stacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace platform {
+
+CGFloat StackElement::spacingAfter(std::size_t index) const {
+    if (spacing_)
+        return *spacing_;
+    return children_[index]->isSpacer() || children_[index + 1]->isSpacer() ? 0 : defaultStackSpacing;
+}
+
+CGFloat StackElement::totalSpacing() const {
+    CGFloat total = 0;
+    for (std::size_t i = 0; i + 1 < children_.size(); ++i)
+        total += spacingAfter(i);
+    return total;
+}
+
+std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize& proposal,
+                                                          LayoutContext& context) const {
+    std::size_t count = children_.size();
+    std::vector<Share> shares(count);
+    std::optional<CGFloat> cross = proposal.across(axis_);
+    std::optional<CGFloat> main = proposal.along(axis_);
+    auto ask = [&](std::size_t i, std::optional<CGFloat> length) {
+        return context.size(*children_[i], ProposedViewSize::make(axis_, length, cross));
+    };
+    auto give = [&](std::size_t i, std::optional<CGFloat> length) {
+        shares[i].offer = ProposedViewSize::make(axis_, length, cross);
+        shares[i].size = context.size(*children_[i], shares[i].offer);
+        return along(shares[i].size, axis_);
+    };
+    if (!main) {
+        for (std::size_t i = 0; i < count; ++i)
+            give(i, std::nullopt);
+        return shares;
+    }
+
+    // Pass 1: how far each child can shrink and grow along the axis.
+    std::vector<CGFloat> minimum(count), flexibility(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        minimum[i] = along(ask(i, 0.0), axis_);
+        CGFloat maximum = along(ask(i, infinity), axis_);
+        CGFloat flex = maximum - minimum[i];
+        flexibility[i] = std::isnan(flex) ? infinity : flex;
+    }
+
+    // Pass 2: higher layout priority first; within a priority, the least flexible child first.
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (children_[a]->layoutPriority != children_[b]->layoutPriority)
+            return children_[a]->layoutPriority > children_[b]->layoutPriority;
+        return flexibility[a] < flexibility[b];
+    });
+
+    // Pass 3: each child is offered an equal share of what is left, keeping back the minimum
+    // lengths of the lower-priority children.
+    CGFloat remaining = *main - totalSpacing();
+    for (std::size_t begin = 0; begin < count;) {
+        double priority = children_[order[begin]]->layoutPriority;
+        std::size_t end = begin;
+        while (end < count && children_[order[end]]->layoutPriority == priority)
+            ++end;
+        CGFloat reserved = 0;
+        for (std::size_t k = end; k < count; ++k)
+            reserved += minimum[order[k]];
+        CGFloat groupRemaining = remaining - reserved;
+        for (std::size_t k = begin; k < end; ++k) {
+            std::size_t i = order[k];
+            CGFloat offer = std::max<CGFloat>(0, groupRemaining) / CGFloat(end - k);
+            CGFloat taken = give(i, offer);
+            groupRemaining -= taken;
+            remaining -= taken;
+        }
+        begin = end;
+    }
+    return shares;
+}
+
+CGSize StackElement::sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const {
+    if (children_.empty())
+        return {};
+    CGFloat main = totalSpacing(), cross = 0;
+    for (const auto& share : distribute(proposal, context)) {
+        main += along(share.size, axis_);
+        cross = std::max(cross, across(share.size, axis_));
+    }
+    return makeSize(axis_, main, cross);
+}
+
+void StackElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode& node, LayoutContext&) const {
+    node.attributes["spacing"] = spacing_ ? formatNumber(*spacing_) : "default";
+}
+
+void StackElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
+                                 Placer& placer) const {
+    auto shares = distribute(proposal, placer.context());
+    CGFloat start = along(frame.origin, axis_);
+    CGFloat crossStart = along(frame.origin, other(axis_));
+    CGFloat crossLength = across(frame.size, axis_);
+    CGFloat position = 0;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const CGSize& size = shares[i].size;
+        CGFloat length = along(size, axis_);
+        CGFloat main = mirrored ? along(frame.origin, axis_) + along(frame.size, axis_) - position - length
+                                : start + position;
+        CGFloat crossOrigin = crossStart + (crossLength - across(size, axis_)) * crossFraction_;
+        placer.place(*children_[i], {makePoint(axis_, main, crossOrigin), size}, shares[i].offer);
+        position += length;
+        if (i + 1 < children_.size())
+            position += spacingAfter(i);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,94 @@
+#include "SymbolPainter.h"
+
+#include "PangoSupport.h"
+#include "SymbolTable.h"
+
+#include <cairo.h>
+
+namespace platform {
+
+namespace {
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Draws one layer centred in the square of `side` at the origin. Icon glyphs are centred by their
+// em box, which keeps the layers of one symbol aligned as the font designed them; a character is
+// centred by its ink.
+void showLayer(cairo_t* context, const SymbolLayer& layer, double side) {
+    PangoLayout* layout = pango_layout_new(threadPangoContext());
+    std::string text = utf8(layer.codepoint);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, layer.textGlyph ? "Inter" : "Material Icons");
+    pango_font_description_set_weight(description, layer.textGlyph ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, side * layer.scale * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    const PangoRectangle& box = layer.textGlyph ? ink : logical;
+    double x = (side - double(box.width) / PANGO_SCALE) / 2 - double(box.x) / PANGO_SCALE;
+    double y = (side - double(box.height) / PANGO_SCALE) / 2 - double(box.y) / PANGO_SCALE;
+    cairo_move_to(context, x, y);
+    pango_cairo_show_layout(context, layout);
+    g_object_unref(layout);
+}
+
+void setColor(cairo_t* context, const RGBA& color) {
+    cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
+}
+
+} // namespace
+
+void paintSymbol(cairo_t* context, const std::string& name, const CGRect& box, SymbolRenderingMode mode,
+                 const RGBA& primary, const RGBA& secondary) {
+    auto definition = symbolDefinition(name);
+    if (!definition || definition->layers.empty() || box.isEmpty())
+        return;
+    double side = box.height();
+    cairo_save(context);
+    cairo_translate(context, box.minX(), box.minY());
+    cairo_scale(context, box.width() / side, 1);
+    const auto& layers = definition->layers;
+    if (layers.size() == 1) {
+        setColor(context, primary);
+        showLayer(context, layers[0], side);
+    } else {
+        cairo_push_group(context);
+        bool monochrome = mode == SymbolRenderingMode::monochrome || mode == SymbolRenderingMode::multicolor;
+        setColor(context, monochrome ? primary : secondary);
+        for (std::size_t i = layers.size(); i-- > 1;)
+            showLayer(context, layers[i], side);
+        cairo_set_operator(context, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_rgba(context, 0, 0, 0, 1);
+        showLayer(context, layers[0], side);
+        cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+        if (!monochrome) {
+            setColor(context, primary);
+            showLayer(context, layers[0], side);
+        }
+        cairo_pop_group_to_source(context);
+        cairo_paint(context);
+    }
+    cairo_restore(context);
+}
+
+} // namespace platform

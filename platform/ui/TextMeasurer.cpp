@@ -1,0 +1,163 @@
+#include "TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+void combine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+template <class T> void combineValue(std::size_t& seed, const T& value) {
+    combine(seed, std::hash<T>{}(value));
+}
+
+// Code points of UTF-8 text; bytes that are not valid UTF-8 count as one character each.
+std::vector<char32_t> codePoints(const std::string& text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80           ? 1
+                     : (byte >> 5) == 0x6  ? 2
+                     : (byte >> 4) == 0xE  ? 3
+                     : (byte >> 3) == 0x1E ? 4
+                                           : 1;
+        if (i + length > text.size())
+            length = 1;
+        char32_t value = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            value = value << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.push_back(value);
+        i += length;
+    }
+    return points;
+}
+
+struct Glyph {
+    double width;
+    bool space, newline;
+};
+
+} // namespace
+
+std::size_t TextLayoutRequest::hash() const {
+    std::size_t seed = runs.size();
+    for (const auto& run : runs) {
+        combineValue(seed, run.text);
+        combineValue(seed, run.font.family);
+        combineValue(seed, run.font.size);
+        combineValue(seed, run.font.weight);
+        combineValue(seed, run.font.italic);
+        combineValue(seed, run.tracking);
+        combineValue(seed, run.baselineOffset);
+        if (run.symbol)
+            combineValue(seed, run.symbol->name);
+    }
+    combineValue(seed, width.value_or(-1.0));
+    combineValue(seed, lineLimit.value_or(-1));
+    combineValue(seed, scale);
+    combineValue(seed, static_cast<int>(alignment));
+    return seed;
+}
+
+std::string TextLayoutRequest::plainText() const {
+    std::string text;
+    for (const auto& run : runs)
+        text += run.text;
+    return text;
+}
+
+TextMetrics FixedWidthTextMeasurer::measure(const TextLayoutRequest& request) const {
+    std::vector<Glyph> glyphs;
+    double largest = 0;
+    for (const auto& run : request.runs) {
+        double size = run.font.size * request.scale;
+        largest = std::max(largest, size);
+        double advance = run.symbol ? size * 1.2 : size * advance_ + run.tracking * request.scale;
+        for (char32_t c : codePoints(run.text))
+            glyphs.push_back({c == '\n' ? 0 : advance, c == ' ', c == '\n'});
+    }
+    TextMetrics metrics;
+    if (glyphs.empty())
+        return metrics;
+    double lineHeight = largest * lineHeight_;
+    std::optional<double> width;
+    if (request.width && std::isfinite(*request.width))
+        width = std::max(0.0, *request.width);
+
+    // Greedy lines: a word that does not fit goes to the next line, and a word longer than a whole
+    // line is broken between characters. Spaces at the end of a line take no room.
+    std::vector<double> lines{0};
+    double pendingSpace = 0;
+    for (std::size_t i = 0; i < glyphs.size();) {
+        if (glyphs[i].newline) {
+            lines.push_back(0);
+            pendingSpace = 0;
+            ++i;
+            continue;
+        }
+        if (glyphs[i].space) {
+            pendingSpace += glyphs[i].width;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        double word = 0;
+        while (end < glyphs.size() && !glyphs[end].space && !glyphs[end].newline)
+            word += glyphs[end++].width;
+        double& line = lines.back();
+        if (!width || line + pendingSpace + word <= *width + 1e-9) {
+            line += (line > 0 ? pendingSpace : 0) + word;
+        } else if (word <= *width + 1e-9) {
+            lines.push_back(word);
+        } else {
+            if (line > 0)
+                lines.push_back(0);
+            for (std::size_t k = i; k < end; ++k) {
+                if (lines.back() > 0 && lines.back() + glyphs[k].width > *width + 1e-9)
+                    lines.push_back(0);
+                lines.back() += glyphs[k].width;
+            }
+        }
+        pendingSpace = 0;
+        i = end;
+    }
+
+    metrics.lineCount = static_cast<int>(lines.size());
+    if (request.lineLimit && width && metrics.lineCount > *request.lineLimit) {
+        metrics.lineCount = std::max(1, *request.lineLimit);
+        metrics.truncated = true;
+    }
+    double widest = 0;
+    for (int i = 0; i < metrics.lineCount; ++i)
+        widest = std::max(widest, lines[static_cast<std::size_t>(i)]);
+    if (metrics.truncated)
+        widest = std::min(*width, std::max(widest, lines[static_cast<std::size_t>(metrics.lineCount - 1)] +
+                                                       largest * advance_));
+    if (width)
+        widest = std::min(widest, *width);
+    metrics.size = {widest, lineHeight * metrics.lineCount};
+    metrics.lineHeight = lineHeight;
+    metrics.firstBaseline = lineHeight * 0.8;
+    return metrics;
+}
+
+std::ostream& operator<<(std::ostream& out, const TextLayoutRequest& request) {
+    out << "TextLayoutRequest(\"" << request.plainText() << "\"";
+    if (request.width)
+        out << ", width " << *request.width;
+    if (request.lineLimit)
+        out << ", lineLimit " << *request.lineLimit;
+    return out << ", scale " << request.scale << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const TextMetrics& metrics) {
+    return out << "TextMetrics(" << metrics.size << ", lines " << metrics.lineCount
+               << (metrics.truncated ? ", truncated" : "") << ")";
+}
+
+} // namespace platform

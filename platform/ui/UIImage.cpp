@@ -1,0 +1,91 @@
+#include "platform/ui/UIImage.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/SymbolTable.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+// Symbol images have no pixels; they report the size of a symbol at the default text size.
+constexpr double symbolPointSize = 17;
+
+// Asset names can come from stored records, so only a plain file name may reach the file system.
+bool isPlainAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.size() > 255)
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20)
+            return false;
+    return true;
+}
+
+std::optional<Data> readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return Data(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
+std::optional<UIImage> UIImage::fromData(const Data& data, double scale) {
+    auto bitmap = decodeImage(data);
+    if (!bitmap)
+        return std::nullopt;
+    return fromBitmap(std::make_shared<const Bitmap>(std::move(*bitmap)), scale);
+}
+
+std::optional<UIImage> UIImage::named(const std::string& assetName) {
+    if (!isPlainAssetName(assetName))
+        return std::nullopt;
+    auto folder = Bundle::main().assetsFolder();
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".webp", ".gif"}) {
+        std::error_code error;
+        auto path = folder / (assetName + extension);
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        if (auto data = readFile(path))
+            return fromData(*data);
+    }
+    return std::nullopt;
+}
+
+std::optional<UIImage> UIImage::systemName(const std::string& symbolName) {
+    if (!symbolDefinition(symbolName))
+        return std::nullopt;
+    UIImage image;
+    image.symbolName_ = symbolName;
+    return image;
+}
+
+UIImage UIImage::fromBitmap(std::shared_ptr<const Bitmap> bitmap, double scale) {
+    UIImage image;
+    image.bitmap_ = std::move(bitmap);
+    image.scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+CGSize UIImage::size() const {
+    if (!bitmap_)
+        return {symbolPointSize, symbolPointSize};
+    return {bitmap_->width / scale_, bitmap_->height / scale_};
+}
+
+double UIImage::scale() const {
+    return scale_;
+}
+
+std::shared_ptr<const Bitmap> UIImage::bitmap() const {
+    return bitmap_;
+}
+
+const std::optional<std::string>& UIImage::symbolName() const {
+    return symbolName_;
+}
+
+} // namespace platform

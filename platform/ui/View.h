@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Alignment.h"
+#include "Environment.h"
+#include "Shape.h"
+#include "ShapeStyle.h"
+#include "platform/foundation/URL.h"
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Element;
+class ResolveContext;
+class View;
+using ElementPtr = std::shared_ptr<Element>;
+using ElementList = std::vector<ElementPtr>;
+
+// One node of the view tree as it is built. Resolving a node against the environment gives the
+// elements that layout works on: none (EmptyView, an empty Group), one, or several (a Group, whose
+// children join the enclosing stack one by one).
+class ViewNode {
+public:
+    virtual ~ViewNode() = default;
+    virtual ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const = 0;
+};
+
+// A struct of the system's own that builds its content in `body()` (or `body(environment)` when it
+// reads the environment). The host calls the body each time it lays out.
+template <class T>
+concept BodyView =
+    !std::derived_from<T, View> && (
+                                       requires(const T& value) {
+                                           { value.body() } -> std::convertible_to<View>;
+                                       } ||
+                                       requires(const T& value, const EnvironmentValues& environment) {
+                                           { value.body(environment) } -> std::convertible_to<View>;
+                                       });
+
+enum class ContentMode { fit, fill };
+enum class BlendMode {
+    normal,
+    multiply,
+    screen,
+    overlay,
+    sourceAtop,
+    destinationOver,
+    destinationOut,
+    plusLighter
+};
+enum class ContainerBackgroundPlacement { widget };
+
+// `frame(...)` with named limits: `.frame({.maxWidth = infinity, .alignment = Alignment::topLeading})`.
+// Width and height fix a dimension; min/ideal/max make the frame flexible in it.
+struct FrameParameters {
+    std::optional<CGFloat> width = {}, height = {};
+    std::optional<CGFloat> minWidth = {}, idealWidth = {}, maxWidth = {};
+    std::optional<CGFloat> minHeight = {}, idealHeight = {}, maxHeight = {};
+    Alignment alignment = Alignment::center;
+};
+
+// Black at 33 % opacity, the platform's default shadow colour.
+Color defaultShadowColor();
+
+struct Shadow {
+    Color color = defaultShadowColor();
+    CGFloat radius = 0;
+    CGFloat x = 0, y = 0;
+};
+
+// A view value: cheap to copy, immutable, built inline. Every modifier returns a new view that
+// wraps this one; nothing is laid out or drawn until a host renders the tree. Colours and
+// gradients are views too: `View(color).frame(10, 10)`, or a colour anywhere a View is expected.
+class View {
+public:
+    View(); // EmptyView
+    explicit View(std::shared_ptr<const ViewNode> node) : node_(std::move(node)) {}
+    View(const Color& color); // fills the space it is offered
+    View(const UIColor& color);
+    View(const LinearGradient& gradient); // fills the space it is offered
+    template <BodyView T> View(T value);
+
+    // Layout.
+    View padding(CGFloat length = 16) const;
+    View padding(Edge::Set edges, std::optional<CGFloat> length = {}) const; // none: 16
+    View padding(EdgeInsets insets) const;
+    View frame(std::optional<CGFloat> width, std::optional<CGFloat> height,
+               Alignment alignment = Alignment::center) const;
+    View frame(const FrameParameters& parameters) const;
+    View fixedSize() const { return fixedSize(true, true); }
+    View fixedSize(bool horizontal, bool vertical) const;
+    View aspectRatio(std::optional<CGFloat> ratio = {}, ContentMode mode = ContentMode::fit) const;
+    View aspectRatio(CGSize ratio, ContentMode mode = ContentMode::fit) const;
+    View aspectRatio(ContentMode mode) const { return aspectRatio(std::nullopt, mode); }
+    View scaledToFill() const { return aspectRatio(ContentMode::fill); }
+    View scaledToFit() const { return aspectRatio(ContentMode::fit); }
+    View layoutPriority(double priority) const;
+
+    // Layers. The secondary view is offered the size of this one and placed by the alignment.
+    View background(View content, Alignment alignment = Alignment::center) const;
+    View overlay(View content, Alignment alignment = Alignment::center) const;
+
+    // Drawing effects: none of them changes layout.
+    View opacity(double value) const;
+    View clipShape(std::shared_ptr<const Shape> shape) const;
+    template <std::derived_from<Shape> S> View clipShape(const S& shape) const {
+        return clipShape(std::shared_ptr<const Shape>(std::make_shared<S>(shape)));
+    }
+    View clipped() const;
+    View cornerRadius(CGFloat radius) const;
+    View shadow(const Shadow& shadow) const;
+    View shadow(CGFloat radius, CGFloat x = 0, CGFloat y = 0) const {
+        return shadow(Shadow{defaultShadowColor(), radius, x, y});
+    }
+    View shadow(const Color& color, CGFloat radius, CGFloat x = 0, CGFloat y = 0) const {
+        return shadow(Shadow{color, radius, x, y});
+    }
+    View blur(CGFloat radius, bool opaque = false) const;
+    View scaleEffect(CGFloat scale, UnitPoint anchor = UnitPoint::center) const;
+    View scaleEffect(CGSize scale, UnitPoint anchor = UnitPoint::center) const;
+    View offset(CGFloat x, CGFloat y) const;
+    View offset(CGSize offset) const { return this->offset(offset.width, offset.height); }
+    View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center) const;
+    View blendMode(BlendMode mode) const;
+    // Draws the content into a layer of its own first, so that blend modes inside cut or mix only
+    // with what the group itself drew.
+    View compositingGroup() const;
+    View drawingGroup() const;
+
+    // Environment: text, colours, symbols, redaction.
+    View foregroundColor(std::optional<Color> color) const;
+    View foregroundStyle(ShapeStyle primary) const;
+    View foregroundStyle(ShapeStyle primary, ShapeStyle secondary) const;
+    View foregroundStyle(ShapeStyle primary, ShapeStyle secondary, ShapeStyle tertiary) const;
+    View font(std::optional<Font> font) const;
+    View fontWeight(std::optional<Font::Weight> weight) const;
+    View bold(bool active = true) const;
+    View lineLimit(std::optional<int> limit) const;
+    View minimumScaleFactor(double factor) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+    View baselineOffset(CGFloat offset) const;
+    View tracking(CGFloat tracking) const;
+    View symbolRenderingMode(std::optional<SymbolRenderingMode> mode) const;
+    View buttonStyle(ButtonStyle style) const;
+    View redacted(RedactionReasons reasons) const;
+    View unredacted() const;
+    View transformEnvironment(std::function<void(EnvironmentValues&)> transform) const;
+    template <class T, class V> View environment(T EnvironmentValues::*key, V value) const {
+        return transformEnvironment([key, stored = T(std::move(value))](EnvironmentValues& environment) {
+            environment.*key = stored;
+        });
+    }
+    template <class Key> View environmentValue(typename Key::Value value) const {
+        return transformEnvironment([stored = std::move(value)](EnvironmentValues& environment) {
+            environment.setValue<Key>(stored);
+        });
+    }
+
+    // Inspection and hosts. The identifier names the outermost node of the view it is given (for
+    // `text.opacity(0).accessibilityIdentifier("time")` the Opacity node; the Text is its child).
+    View accessibilityIdentifier(std::string identifier) const;
+    // Recorded for the widget host, which draws it behind the widget when it shows the container
+    // background. Other hosts ignore it.
+    View containerBackground(ContainerBackgroundPlacement placement, View content) const;
+    View widgetURL(std::optional<URL> url) const;
+
+    // A modifier value of the system's own: anything with `View body(View content) const`.
+    template <class M> View modifier(const M& modifier) const { return modifier.body(*this); }
+
+    ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const;
+    const std::shared_ptr<const ViewNode>& node() const { return node_; }
+
+private:
+    std::shared_ptr<const ViewNode> node_;
+};
+
+struct EmptyView : View {
+    EmptyView() = default;
+};
+
+// The node that evaluates a body view each time the tree is resolved.
+template <class T> class BodyViewNode : public ViewNode {
+public:
+    explicit BodyViewNode(T value) : value_(std::move(value)) {}
+    ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
+        if constexpr (requires { value_.body(environment); })
+            return View(value_.body(environment)).resolve(environment, context);
+        else
+            return View(value_.body()).resolve(environment, context);
+    }
+
+private:
+    T value_;
+};
+
+template <BodyView T> View::View(T value) : node_(std::make_shared<BodyViewNode<T>>(std::move(value))) {}
+
+template <class Self> View ShapeBase<Self>::fill(ShapeStyle style) const {
+    return makeShapeView(shared(), style);
+}
+template <class Self> View ShapeBase<Self>::stroke(ShapeStyle style, CGFloat lineWidth) const {
+    return makeStrokedShapeView(shared(), style, StrokeStyle{lineWidth});
+}
+template <class Self> ShapeBase<Self>::operator View() const {
+    return fill();
+}
+
+std::ostream& operator<<(std::ostream& out, ContentMode mode);
+std::ostream& operator<<(std::ostream& out, BlendMode mode);
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+// The view layer in one include.
+//
+// How to build a view: a view is a value made inline from Text, Image, stacks, shapes and colours,
+// changed by modifiers, each of which returns a new view. A view of the system's own is a struct
+// with a `body()` (or `body(const EnvironmentValues&)`) that returns a View; the host calls it
+// each time it lays out, so a body may read stored settings.
+//
+//     struct Badge {
+//         std::string title;
+//         View body(const EnvironmentValues& environment) const {
+//             bool dark = environment.colorScheme == ColorScheme::dark;
+//             return HStack(VerticalAlignment::center, 4, {
+//                        Image::systemName("star.fill").foregroundColor(Color::white()),
+//                        Text::verbatim(title).font(Font::system(14, Font::Weight::bold)),
+//                        Spacer(),
+//                    })
+//                 .padding(Edge::Set::horizontal, 8)
+//                 .frame({.maxWidth = infinity, .alignment = Alignment::leading})
+//                 .background(RoundedRectangle(6).fill(dark ? Color::black() : Color::white()))
+//                 .accessibilityIdentifier("badge");
+//         }
+//     };
+//     HeadlessHost host;
+//     Rendering rendering = host.render(Badge{"Hello"}, RenderOptions{.size = {200, 40}, .scale = 2});
+//     rendering.tree.find("badge")->frame;
+//
+// The layout rules (SwiftUI's). A parent proposes a size to each child: per axis no value (the
+// child's ideal size), 0 (its minimum), infinity (its maximum) or a length. The child answers with
+// the size it wants, and the parent places it in a rectangle of that size.
+// - Text: wraps at the proposed width, at most `lineLimit` lines, no more lines than fit into a
+//   proposed height (at least one); if that cuts it, it shrinks by steps of 1 % down to the minimum
+//   scale factor, and only then is it cut with an ellipsis. Its size is that of its lines.
+// - Image: a plain image is its natural size. A resizable image takes the proposal (its natural
+//   size where a dimension has no value). `aspectRatio` gives its child the largest size of that
+//   ratio within the proposal (fit) or the smallest covering it (fill); without a ratio it uses
+//   the child's ideal proportions.
+// - Shapes, colours, gradients: take the whole proposal (10 where a dimension has no value).
+// - Spacer: along its stack's axis from `minLength` (default 8) to everything; nothing across.
+// - Stacks (VStack, HStack, one algorithm over an axis): the children are asked for their minimum
+//   and maximum along the axis; the space left after spacing goes to the least flexible child
+//   first (flexibility = maximum - minimum; higher layoutPriority groups before lower ones), each
+//   child being offered an equal share of what remains, and what it takes is subtracted. Across
+//   the axis every child gets the stack's proposal and is aligned in the stack's breadth.
+//   Default spacing 8, none next to a Spacer.
+// - ZStack, overlay and background: ZStack offers every child the whole proposal and is the union
+//   of them; overlay and background are the size of the view they modify and offer their content
+//   exactly that size.
+// - frame(width, height): proposes the fixed lengths, is that size, aligns the child in it.
+//   frame(min..., ideal..., max...): proposes the proposal clamped by min and max (the ideal length
+//   when there is no proposal), then is the child's size clamped the same way, except that a
+//   maximum of infinity takes the whole proposal; aligns the child in it.
+// - padding: proposes the proposal minus the insets and adds them to the answer.
+// - fixedSize: proposes no value (ideal size) in the fixed axes.
+// - offset, scaleEffect, rotationEffect, shadow, blur, opacity, clipShape: drawing only; the
+//   layout is as without them.
+//
+// Levels of the layer (platform/ui/README.md): geometry and colour; text measurement; views and
+// modifiers; layout; the laid-out node list and the draw list; the Cairo and none backends; hosts.
+
+#include "Alignment.h"
+#include "Color.h"
+#include "Controls.h"
+#include "Environment.h"
+#include "Font.h"
+#include "Geometry.h"
+#include "HeadlessHost.h"
+#include "Image.h"
+#include "LayoutTree.h"
+#include "Observable.h"
+#include "Path.h"
+#include "ProposedViewSize.h"
+#include "Shape.h"
+#include "ShapeStyle.h"
+#include "Stacks.h"
+#include "Text.h"
+#include "View.h"

@@ -1,0 +1,92 @@
+#include "platform/ui/PangoTextMeasurer.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+TextLayoutRequest request(const std::string& text, Font font, std::optional<CGFloat> width = std::nullopt,
+                          std::optional<int> lineLimit = std::nullopt, double scale = 1) {
+    TextLayoutRequest request;
+    request.runs.push_back({text, ResolvedFont::of(font), {0, 0, 0, 1}, 0, 0, std::nullopt});
+    request.width = width;
+    request.lineLimit = lineLimit;
+    request.scale = scale;
+    return request;
+}
+
+const PangoTextMeasurer& pango() {
+    return PangoTextMeasurer::shared();
+}
+
+// Every design must come out in its own family: a missing font package would silently fall back
+// to another face and change every text's size.
+TEST(PangoTextTest, EveryDesignResolvesToItsOwnFamily) {
+    for (auto design :
+         {Font::Design::default_, Font::Design::rounded, Font::Design::serif, Font::Design::monospaced}) {
+        std::string family = Font::familyName(design);
+        EXPECT_EQ(PangoTextMeasurer::resolvedFamily(family), family) << "font package missing for " << design;
+    }
+    EXPECT_EQ(PangoTextMeasurer::resolvedFamily("Material Icons"), "Material Icons");
+}
+
+TEST(PangoTextTest, DesignsAndWeightsMeasureDifferently) {
+    std::string text = "Mossvale Studio 1,234,567";
+    double regular = pango().measure(request(text, Font::system(17))).size.width;
+    EXPECT_GT(pango().measure(request(text, Font::system(17, Font::Weight::black))).size.width, regular);
+    EXPECT_NE(pango()
+                  .measure(request(text, Font::system(17, Font::Weight::regular, Font::Design::monospaced)))
+                  .size.width,
+              regular);
+    EXPECT_NE(pango()
+                  .measure(request(text, Font::system(17, Font::Weight::regular, Font::Design::serif)))
+                  .size.width,
+              regular);
+}
+
+TEST(PangoTextTest, WrapsAtTheWidthWithinTheLineLimit) {
+    std::string text = "Add a channel in the app, then tap this widget while editing";
+    auto ideal = pango().measure(request(text, Font::system(11, Font::Weight::medium)));
+    EXPECT_EQ(ideal.lineCount, 1);
+    EXPECT_GT(ideal.size.width, 150);
+
+    auto wrapped = pango().measure(request(text, Font::system(11, Font::Weight::medium), 150.0));
+    EXPECT_GT(wrapped.lineCount, 1);
+    EXPECT_LE(wrapped.size.width, 150);
+    EXPECT_FALSE(wrapped.truncated);
+    EXPECT_NEAR(wrapped.size.height, wrapped.lineHeight * wrapped.lineCount, 1e-6);
+
+    auto cut = pango().measure(request(text, Font::system(11, Font::Weight::medium), 150.0, 1));
+    EXPECT_EQ(cut.lineCount, 1);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_LE(cut.size.width, 150);
+}
+
+TEST(PangoTextTest, ScaleShrinksTheLayoutInProportion) {
+    auto full = pango().measure(request("1,234,567", Font::system(40, Font::Weight::bold)));
+    auto half = pango().measure(
+        request("1,234,567", Font::system(40, Font::Weight::bold), std::nullopt, std::nullopt, 0.5));
+    EXPECT_NEAR(half.size.width, full.size.width / 2, 0.5);
+    EXPECT_NEAR(half.size.height, full.size.height / 2, 0.5);
+}
+
+TEST(PangoTextTest, MeasuresTheSameOnEveryThread) {
+    // Each thread has its own Pango context; a very wide width gives the same lines as no width
+    // but is measured afresh rather than answered from the shared cache.
+    std::vector<std::string> texts{"Total subscribers", "Total views", "Select Your Channel", "12:45 PM"};
+    std::vector<TextMetrics> results(texts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = pango().measure(request(texts[i], Font::system(12))); });
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto expected = pango().measure(request(texts[i], Font::system(12), 10000.0));
+        EXPECT_NEAR(results[i].size.width, expected.size.width, 1e-6) << texts[i];
+        EXPECT_EQ(results[i].size.height, expected.size.height) << texts[i];
+    }
+}
+
+} // namespace
