@@ -13,7 +13,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Task.h"
 #include "platform/notifications/NotificationInbox.h"
+#include "platform/network/URLSession.h"
+#include "platform/ui/HeadlessHost.h"
 #include "platform/widgetkit/WidgetCenter.h"
+#include "widgets/LockscreenWidget.h"
+#include "widgets/MediumWidget.h"
+#include "widgets/SmallWidget.h"
 
 #include <filesystem>
 #include <iomanip>
@@ -42,6 +47,47 @@ std::vector<YouTubeChannel> fetchConcurrently(YouTubeService& client, const std:
     return group.waitForAll();
 }
 
+// The avatar as the widget extension keeps it: downloaded once, decoded as a small image.
+platform::UIImage avatar(const YouTubeChannel& channel) {
+    try {
+        if (auto url = platform::URL::string(channel.profileImage))
+            if (auto image = platform::UIImage::fromData(platform::URLSession::shared().data(*url).first))
+                return *image;
+    } catch (const std::exception&) {
+    }
+    return *platform::UIImage::systemName("person.circle");
+}
+
+void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::filesystem::path& folder) {
+    using platform::ColorScheme;
+    using platform::WidgetFamily;
+    std::filesystem::create_directories(folder);
+    platform::HeadlessHost host;
+    auto time = currentTimeString();
+    auto write = [&](const platform::View& view, WidgetFamily family, ColorScheme scheme, const std::string& name) {
+        auto file = folder / (name + (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png");
+        host.renderPNG(view, platform::RenderOptions::forWidget(family, scheme, 2), file);
+        std::cout << "  " << file.string() << "\n";
+    };
+    int index = 0;
+    for (const auto& channel : channels) {
+        auto stem = "channel" + std::to_string(++index);
+        auto image = avatar(channel);
+        auto entry = [&](WidgetType type) {
+            return SimpleEntry{platform::Date::now(), channel, image, type, false};
+        };
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            write(SmallWidget{.entry = entry(WidgetType::subscribers), .forceEntryImage = true, .lastUpdatedTime = time},
+                  WidgetFamily::systemSmall, scheme, stem + "-small-subscribers");
+            write(MediumWidget{.entry = entry(WidgetType::combined), .forceEntryImage = true, .lastUpdatedTime = time},
+                  WidgetFamily::systemMedium, scheme, stem + "-medium-combined");
+        }
+        write(LockscreenWidget{.entry = entry(WidgetType::views)}, WidgetFamily::accessoryRectangular,
+              ColorScheme::dark, stem + "-lockscreen-views");
+    }
+    write(SmallWidget{}, WidgetFamily::systemSmall, ColorScheme::light, "unconfigured-small");
+}
+
 void printStored(const ChannelStorageService& store) {
     bool compact = StoreKeys::simplifyNumbers().get();
     for (const auto& channel : store.storedChannels()) {
@@ -56,9 +102,15 @@ void printStored(const ChannelStorageService& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--help") {
-        std::cout << "usage: tallyfern-demo   (run through `make demo`)\n";
-        return 0;
+    std::filesystem::path widgetFolder = "demo-widgets";
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--widgets" && i + 1 < argc) {
+            widgetFolder = argv[++i];
+        } else {
+            std::cout << "usage: tallyfern-demo [--widgets FOLDER]   (run through `make demo`)\n";
+            return option == "--help" ? 0 : 2;
+        }
     }
     // The demo acts as the app: its bundle decides the identifier sent and the settings read.
     auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tallyfern";
@@ -124,6 +176,14 @@ int main(int argc, char** argv) {
         const auto& request = delivered.notification.request;
         std::cout << "  notification " << request.identifier << ": \"" << request.content.title << "\" \""
                   << request.content.body << "\"\n";
+    }
+
+    heading("Widgets, drawn as the widget host shows them (PNG at scale 2)");
+    try {
+        renderWidgets(store.storedChannels(), widgetFolder);
+    } catch (const std::exception& error) {
+        std::cerr << "drawing the widgets failed: " << error.what() << "\n";
+        return 1;
     }
 
     heading("Usage events recorded");
