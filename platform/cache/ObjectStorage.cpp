@@ -1,4 +1,5 @@
 #include "ObjectStorage.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include "platform/foundation/FileLocations.h"
 
@@ -45,19 +46,6 @@ std::optional<Date> expiryFrom(std::optional<double> seconds, Date now) {
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 struct DiskEntry {

@@ -1,4 +1,5 @@
 #include "SharedStateFile.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include "NotificationError.h"
 
@@ -37,19 +38,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};

@@ -1,4 +1,5 @@
 #include "WidgetCenter.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include "platform/foundation/FileLocations.h"
 
@@ -37,32 +38,6 @@ bool lockExclusively(int fd) {
         if (errno != EINTR)
             return false;
     return true;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string readAll(int fd) {
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
 }
 
 bool usableKind(const std::string& kind) {
