@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MainQueue.h"
@@ -198,7 +198,7 @@ TEST(AnalyticsHTTPTest, BatchesArriveAsJSONAndLeaveTheQueueOnlyWhenTaken) {
     tftest::TemporaryHome home;
     tftest::LoopbackServer server;
     AnalyticsRecorder recorder(home.path() / "events.sqlite");
-    recorder.setUp(manualFlushing(server.url()));
+    recorder.setUp(manualFlushing(server.url("/track")));
     platform::MainQueue::main().runUntilIdle();
 
     server.respondWith(503);
@@ -232,7 +232,7 @@ TEST(AnalyticsHTTPTest, AnUnreachableEndpointKeepsTheEvents) {
     std::string url;
     {
         tftest::LoopbackServer closed;
-        url = closed.url();
+        url = closed.url("/track");
     }
     AnalyticsRecorder recorder(home.path() / "events.sqlite");
     recorder.setUp(manualFlushing(url));

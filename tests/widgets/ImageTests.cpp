@@ -4,7 +4,7 @@
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/SymbolTable.h"
 #include "tests/imageio/TestImages.h"
-#include "tests/widgets/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/AsyncImageView.h"
 

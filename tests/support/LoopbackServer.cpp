@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,13 +30,13 @@ bool sendAll(int fd, const std::string& text) {
 
 } // namespace
 
-LoopbackServer::LoopbackServer() {
+LoopbackServer::LoopbackServer(std::map<std::string, Reply> routes) : routes_(std::move(routes)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener_, 16) != 0 ||
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on loopback");
@@ -50,9 +50,18 @@ LoopbackServer::~LoopbackServer() {
     close(listener_);
 }
 
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
 void LoopbackServer::respondWith(int status) {
     std::lock_guard lock(mutex_);
-    status_ = status;
+    defaultReply_.status = status;
+}
+
+int LoopbackServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(requests_.size());
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
@@ -111,16 +120,16 @@ void LoopbackServer::handle(int connection) {
             return;
     request.body = received.substr(headerEnd + 4, length);
 
-    int status;
+    Reply reply;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
-        status = status_;
+        auto route = routes_.find(request.path);
+        reply = route != routes_.end() ? route->second : defaultReply_;
     }
-    sendAll(
-        connection,
-        "HTTP/1.1 " + std::to_string(status) +
-            " Status\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    sendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\nContent-Type: " + reply.contentType +
+                            "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + reply.body);
 }
 
 } // namespace tftest
