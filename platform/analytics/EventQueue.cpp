@@ -1,23 +1,13 @@
 #include "EventQueue.h"
 
+#include "platform/foundation/SQLiteStatement.h"
+
 #include <sqlite3.h>
 
 namespace platform {
 
 namespace {
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    explicit operator bool() const { return statement_ != nullptr; }
-    sqlite3_stmt* get() const { return statement_; }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 std::string columnText(sqlite3_stmt* statement, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -65,8 +55,8 @@ bool EventQueue::append(const AnalyticsEvent& event) {
         return false;
     bool done = false;
     {
-        Statement insert(db_, "INSERT INTO events (body) VALUES (?1)");
-        Statement trim(db_, "DELETE FROM events WHERE sequence <= (SELECT MAX(sequence) FROM events) - ?1");
+        SQLiteStatement insert(db_, "INSERT INTO events (body) VALUES (?1)");
+        SQLiteStatement trim(db_, "DELETE FROM events WHERE sequence <= (SELECT MAX(sequence) FROM events) - ?1");
         if (insert && trim) {
             sqlite3_bind_text(insert.get(), 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(capacity_));
@@ -84,7 +74,7 @@ std::vector<EventQueue::Entry> EventQueue::oldest(std::size_t limit) {
     std::vector<Entry> entries;
     std::vector<std::int64_t> unreadable;
     {
-        Statement select(db_, "SELECT sequence, body FROM events ORDER BY sequence LIMIT ?1");
+        SQLiteStatement select(db_, "SELECT sequence, body FROM events ORDER BY sequence LIMIT ?1");
         if (!select)
             return entries;
         sqlite3_bind_int64(select.get(), 1, static_cast<sqlite3_int64>(limit));
@@ -102,7 +92,7 @@ std::vector<EventQueue::Entry> EventQueue::oldest(std::size_t limit) {
         }
     }
     for (auto sequence : unreadable) {
-        Statement remove(db_, "DELETE FROM events WHERE sequence = ?1");
+        SQLiteStatement remove(db_, "DELETE FROM events WHERE sequence = ?1");
         if (remove) {
             sqlite3_bind_int64(remove.get(), 1, sequence);
             sqlite3_step(remove.get());
@@ -113,7 +103,7 @@ std::vector<EventQueue::Entry> EventQueue::oldest(std::size_t limit) {
 
 bool EventQueue::removeThrough(std::int64_t sequence) {
     std::lock_guard lock(mutex_);
-    Statement remove(db_, "DELETE FROM events WHERE sequence <= ?1");
+    SQLiteStatement remove(db_, "DELETE FROM events WHERE sequence <= ?1");
     if (!remove)
         return false;
     sqlite3_bind_int64(remove.get(), 1, sequence);
@@ -129,7 +119,7 @@ std::vector<AnalyticsEvent> EventQueue::all() {
 
 std::size_t EventQueue::count() {
     std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT COUNT(*) FROM events");
+    SQLiteStatement select(db_, "SELECT COUNT(*) FROM events");
     if (!select || sqlite3_step(select.get()) != SQLITE_ROW)
         return 0;
     return static_cast<std::size_t>(sqlite3_column_int64(select.get(), 0));
@@ -137,7 +127,7 @@ std::size_t EventQueue::count() {
 
 bool EventQueue::setMarkerOnce(const std::string& marker) {
     std::lock_guard lock(mutex_);
-    Statement insert(db_, "INSERT OR IGNORE INTO markers (name) VALUES (?1)");
+    SQLiteStatement insert(db_, "INSERT OR IGNORE INTO markers (name) VALUES (?1)");
     if (!insert)
         return false;
     sqlite3_bind_text(insert.get(), 1, marker.data(), static_cast<int>(marker.size()), SQLITE_TRANSIENT);

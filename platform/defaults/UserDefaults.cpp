@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include "platform/foundation/SQLiteStatement.h"
+
 #include <sqlite3.h>
 #include <thread>
 #include <vector>
@@ -22,19 +24,6 @@ bool isBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// A statement that finalises itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    explicit operator bool() const { return statement_ != nullptr; }
-    sqlite3_stmt* get() const { return statement_; }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 int execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -196,7 +185,7 @@ template <class Bind> bool UserDefaults::write(const std::string& key, Bind bind
             if (step != SQLITE_OK)
                 return step;
             {
-                Statement statement(db_, bind.sql);
+                SQLiteStatement statement(db_, bind.sql);
                 if (!statement) {
                     execute(db_, "ROLLBACK");
                     return sqlite3_errcode(db_);
@@ -289,7 +278,7 @@ std::optional<T> UserDefaults::read(const std::string& key, StoredType type, Rea
     std::lock_guard lock(mutex_);
     std::optional<T> result;
     withRetry([&] {
-        Statement statement(db_, "SELECT type, value FROM entries WHERE key = ?1");
+        SQLiteStatement statement(db_, "SELECT type, value FROM entries WHERE key = ?1");
         if (!statement)
             return sqlite3_errcode(db_);
         sqlite3_bind_text(statement.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -344,7 +333,7 @@ std::optional<StoredType> UserDefaults::typeForKey(const std::string& key) const
     std::lock_guard lock(mutex_);
     std::optional<StoredType> type;
     withRetry([&] {
-        Statement statement(db_, "SELECT type FROM entries WHERE key = ?1");
+        SQLiteStatement statement(db_, "SELECT type FROM entries WHERE key = ?1");
         if (!statement)
             return sqlite3_errcode(db_);
         sqlite3_bind_text(statement.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
