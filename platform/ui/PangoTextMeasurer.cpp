@@ -149,6 +149,23 @@ LayoutPointer makeLayout(const TextLayoutRequest& request) {
     return LayoutPointer(layout);
 }
 
+// Whether a line after the first starts where the text offers no line break, that is inside a word
+// that had to be split between characters to fit the width.
+bool startsLineInsideWord(PangoLayout* layout) {
+    const char* text = pango_layout_get_text(layout);
+    gint attributeCount = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &attributeCount);
+    int lineCount = pango_layout_get_line_count(layout);
+    for (int i = 1; i < lineCount; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        glong offset = g_utf8_pointer_to_offset(text, text + line->start_index);
+        if (offset < attributeCount && !attributes[offset].is_line_break &&
+            !attributes[offset].is_mandatory_break)
+            return true;
+    }
+    return false;
+}
+
 TextMetrics metricsOf(PangoLayout* layout) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -156,6 +173,7 @@ TextMetrics metricsOf(PangoLayout* layout) {
     metrics.size = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
     metrics.lineCount = pango_layout_get_line_count(layout);
     metrics.truncated = pango_layout_is_ellipsized(layout);
+    metrics.wordBroken = startsLineInsideWord(layout);
     metrics.firstBaseline = double(pango_layout_get_baseline(layout) - logical.y) / PANGO_SCALE;
     metrics.lineHeight = metrics.lineCount > 0 ? metrics.size.height / metrics.lineCount : 0;
     return metrics;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace platform {
 
@@ -49,25 +48,33 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
         flexibility[i] = std::isnan(flex) ? infinity : flex;
     }
 
-    // Pass 2: higher layout priority first; within a priority, the least flexible child first.
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), 0);
+    // Pass 2: Spacers wait until the other children have taken their shares, the one with the longest
+    // minimum first. The others go higher layout priority first and, within a priority, the least
+    // flexible child first.
+    std::vector<std::size_t> order, spacers;
+    for (std::size_t i = 0; i < count; ++i)
+        (children_[i]->isSpacer() ? spacers : order).push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (children_[a]->layoutPriority != children_[b]->layoutPriority)
             return children_[a]->layoutPriority > children_[b]->layoutPriority;
         return flexibility[a] < flexibility[b];
     });
+    std::stable_sort(spacers.begin(), spacers.end(),
+                     [&](std::size_t a, std::size_t b) { return minimum[a] > minimum[b]; });
 
     // Pass 3: each child is offered an equal share of what is left, keeping back the minimum
-    // lengths of the lower-priority children.
+    // lengths of the lower-priority children and of every Spacer.
     CGFloat remaining = *main - totalSpacing();
-    for (std::size_t begin = 0; begin < count;) {
+    CGFloat spacerMinimum = 0;
+    for (std::size_t i : spacers)
+        spacerMinimum += minimum[i];
+    for (std::size_t begin = 0; begin < order.size();) {
         double priority = children_[order[begin]]->layoutPriority;
         std::size_t end = begin;
-        while (end < count && children_[order[end]]->layoutPriority == priority)
+        while (end < order.size() && children_[order[end]]->layoutPriority == priority)
             ++end;
-        CGFloat reserved = 0;
-        for (std::size_t k = end; k < count; ++k)
+        CGFloat reserved = spacerMinimum;
+        for (std::size_t k = end; k < order.size(); ++k)
             reserved += minimum[order[k]];
         CGFloat groupRemaining = remaining - reserved;
         for (std::size_t k = begin; k < end; ++k) {
@@ -78,6 +85,12 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
             remaining -= taken;
         }
         begin = end;
+    }
+
+    // Pass 4: the Spacers share what is left equally.
+    for (std::size_t k = 0; k < spacers.size(); ++k) {
+        CGFloat offer = std::max<CGFloat>(0, remaining) / CGFloat(spacers.size() - k);
+        remaining -= give(spacers[k], offer);
     }
     return shares;
 }

@@ -219,9 +219,11 @@ TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMe
             return std::nullopt;
         return std::max(1, static_cast<int>(std::floor((*height + heightTolerance) / metrics.lineHeight)));
     };
+    // Splitting a word between characters counts as not fitting, so that the text shrinks first;
+    // it is left as the last resort at the minimum scale.
     auto fits = [&](const TextMetrics& metrics) {
         auto lines = linesInHeight(metrics);
-        return !metrics.truncated && (!lines || metrics.lineCount <= *lines);
+        return !metrics.truncated && !metrics.wordBroken && (!lines || metrics.lineCount <= *lines);
     };
 
     TextMetrics metrics = measurer.measure(request);

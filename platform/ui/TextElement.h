@@ -22,7 +22,8 @@ public:
         TextMetrics metrics;
     };
     // The text laid out for a proposal: wrapped at the width within the line limit, shrunk by
-    // steps of 1 % down to the minimum scale factor while it is cut or too tall, then cut.
+    // steps of 1 % down to the minimum scale factor while it is cut, too tall or has a word split
+    // between characters, then cut.
     Fit fit(const ProposedViewSize& proposal, const TextMeasurer& measurer) const;
 
 private:

@@ -92,10 +92,15 @@ TextMetrics FixedWidthTextMeasurer::measure(const TextLayoutRequest& request) co
     // Greedy lines: a word that does not fit goes to the next line, and a word longer than a whole
     // line is broken between characters. Spaces at the end of a line take no room.
     std::vector<double> lines{0};
+    std::vector<bool> startsInsideWord{false};
+    auto newLine = [&](bool insideWord) {
+        lines.push_back(0);
+        startsInsideWord.push_back(insideWord);
+    };
     double pendingSpace = 0;
     for (std::size_t i = 0; i < glyphs.size();) {
         if (glyphs[i].newline) {
-            lines.push_back(0);
+            newLine(false);
             pendingSpace = 0;
             ++i;
             continue;
@@ -113,13 +118,14 @@ TextMetrics FixedWidthTextMeasurer::measure(const TextLayoutRequest& request) co
         if (!width || line + pendingSpace + word <= *width + 1e-9) {
             line += (line > 0 ? pendingSpace : 0) + word;
         } else if (word <= *width + 1e-9) {
-            lines.push_back(word);
+            newLine(false);
+            lines.back() = word;
         } else {
             if (line > 0)
-                lines.push_back(0);
+                newLine(false);
             for (std::size_t k = i; k < end; ++k) {
                 if (lines.back() > 0 && lines.back() + glyphs[k].width > *width + 1e-9)
-                    lines.push_back(0);
+                    newLine(true);
                 lines.back() += glyphs[k].width;
             }
         }
@@ -133,8 +139,10 @@ TextMetrics FixedWidthTextMeasurer::measure(const TextLayoutRequest& request) co
         metrics.truncated = true;
     }
     double widest = 0;
-    for (int i = 0; i < metrics.lineCount; ++i)
+    for (int i = 0; i < metrics.lineCount; ++i) {
         widest = std::max(widest, lines[static_cast<std::size_t>(i)]);
+        metrics.wordBroken = metrics.wordBroken || startsInsideWord[static_cast<std::size_t>(i)];
+    }
     if (metrics.truncated)
         widest = std::min(*width, std::max(widest, lines[static_cast<std::size_t>(metrics.lineCount - 1)] +
                                                        largest * advance_));
@@ -157,7 +165,8 @@ std::ostream& operator<<(std::ostream& out, const TextLayoutRequest& request) {
 
 std::ostream& operator<<(std::ostream& out, const TextMetrics& metrics) {
     return out << "TextMetrics(" << metrics.size << ", lines " << metrics.lineCount
-               << (metrics.truncated ? ", truncated" : "") << ")";
+               << (metrics.truncated ? ", truncated" : "") << (metrics.wordBroken ? ", word broken" : "")
+               << ")";
 }
 
 } // namespace platform

@@ -48,6 +48,7 @@ struct TextMetrics {
     CGSize size; // the lines as laid out (at most the width asked for)
     int lineCount = 0;
     bool truncated = false;    // cut with an ellipsis
+    bool wordBroken = false;   // a shown line starts inside a word too wide for the width
     CGFloat firstBaseline = 0; // from the top
     CGFloat lineHeight = 0;    // of one line, for fitting lines into a height
     bool operator==(const TextMetrics&) const = default;

@@ -30,8 +30,9 @@
 // child's ideal size), 0 (its minimum), infinity (its maximum) or a length. The child answers with
 // the size it wants, and the parent places it in a rectangle of that size.
 // - Text: wraps at the proposed width, at most `lineLimit` lines, no more lines than fit into a
-//   proposed height (at least one); if that cuts it, it shrinks by steps of 1 % down to the minimum
-//   scale factor, and only then is it cut with an ellipsis. Its size is that of its lines.
+//   proposed height (at least one); if that cuts it or splits a word between characters, it
+//   shrinks by steps of 1 % down to the minimum scale factor, and only then is it cut with an
+//   ellipsis or a word too wide even at that scale split. Its size is that of its lines.
 // - Image: a plain image is its natural size. A resizable image takes the proposal (its natural
 //   size where a dimension has no value). `aspectRatio` gives its child the largest size of that
 //   ratio within the proposal (fit) or the smallest covering it (fill); without a ratio it uses
@@ -39,10 +40,11 @@
 // - Shapes, colours, gradients: take the whole proposal (10 where a dimension has no value).
 // - Spacer: along its stack's axis from `minLength` (default 8) to everything; nothing across.
 // - Stacks (VStack, HStack, one algorithm over an axis): the children are asked for their minimum
-//   and maximum along the axis; the space left after spacing goes to the least flexible child
-//   first (flexibility = maximum - minimum; higher layoutPriority groups before lower ones), each
-//   child being offered an equal share of what remains, and what it takes is subtracted. Across
-//   the axis every child gets the stack's proposal and is aligned in the stack's breadth.
+//   and maximum along the axis. The space left after spacing and the Spacers' minimum lengths goes
+//   to the other children, the least flexible first (flexibility = maximum - minimum; higher
+//   layoutPriority groups before lower ones), each being offered an equal share of what remains
+//   among them, and what it takes is subtracted. The Spacers then share what is left equally.
+//   Across the axis every child gets the stack's proposal and is aligned in the stack's breadth.
 //   Default spacing 8, none next to a Spacer.
 // - ZStack, overlay and background: ZStack offers every child the whole proposal and is the union
 //   of them; overlay and background are the size of the view they modify and offer their content

@@ -71,6 +71,93 @@ TEST_F(LayoutTest, SpacerTakesTheRestAndDefaultSpacingSkipsIt) {
     EXPECT_EQ(spacers[0]->frame, CGRect(40, 150, 200, 0));
 }
 
+// Spacers get only what the other children leave over. At 10 points "Total subscribers" is 85
+// wide, "Total views" 55, "98,765,432" 50, "3:07 PM" 35, "1,234" 25.
+TEST_F(LayoutTest, SpacersTakeOnlyTheSpaceTheOtherChildrenLeave) {
+    struct Expected {
+        std::string id;
+        CGFloat origin, length; // along the stack's axis
+        int lines = 0;          // for texts
+    };
+    struct Case {
+        const char* name;
+        Axis axis;
+        View stack;
+        CGSize size;
+        std::vector<Expected> expected;
+    };
+    auto label = [](const std::string& value, const std::string& id) {
+        return text(value).accessibilityIdentifier(id);
+    };
+    View spacer = Spacer().accessibilityIdentifier("spacer");
+    Case cases[] = {
+        {"textThenSpacer",
+         Axis::horizontal,
+         HStack({label("Total subscribers", "a"), spacer}),
+         {100, 20},
+         {{"a", 0, 85, 1}, {"spacer", 85, 15}}},
+        {"textSpacerText",
+         Axis::horizontal,
+         HStack({label("Total views", "a"), spacer, label("98,765,432", "b")}),
+         {120, 20},
+         {{"a", 0, 55, 1}, {"spacer", 55, 15}, {"b", 70, 50, 1}}},
+        {"twoTextsWithoutSpacerShareEqually",
+         Axis::horizontal,
+         HStack(VerticalAlignment::top, 0, {label("aaaa bbbb cccc", "a"), label("dddd eeee ffff", "b")}),
+         {100, 30},
+         {{"a", 0, 45, 2}, {"b", 45, 45, 2}}},
+        {"spacerMinLengthIsKeptBack",
+         Axis::horizontal,
+         HStack({label("Total subscribers", "a"), Spacer(30).accessibilityIdentifier("spacer")}),
+         {100, 30},
+         {{"a", 0, 55, 2}, {"spacer", 55, 45}}},
+        {"spacersShareTheRestEqually",
+         Axis::horizontal,
+         HStack({Spacer().accessibilityIdentifier("left"), label("abc", "a"),
+                 Spacer().accessibilityIdentifier("right")}),
+         {100, 20},
+         {{"left", 0, 42.5}, {"a", 42.5, 15, 1}, {"right", 57.5, 42.5}}},
+        {"verticalTextKeepsItsLines",
+         Axis::vertical,
+         VStack(HorizontalAlignment::leading, {label("aaaa bbbb cccc", "a"), spacer, label("x", "b")}),
+         {24, 60},
+         {{"a", 0, 36, 3}, {"spacer", 36, 12}, {"b", 48, 12, 1}}},
+        {"nestedRows",
+         Axis::horizontal,
+         VStack(HorizontalAlignment::leading, 0,
+                {HStack({label("Total views", "a"), Spacer(), label("1,234", "b")}),
+                 HStack({label("Total subscribers", "c"), spacer, label("98", "d")})}),
+         {120, 30},
+         {{"a", 0, 55, 1}, {"b", 95, 25, 1}, {"c", 0, 85, 1}, {"spacer", 85, 25}, {"d", 110, 10, 1}}},
+        {"columnBesideSpacerGetsItsIdealWidth",
+         Axis::horizontal,
+         HStack(VerticalAlignment::center,
+                {box("avatar").frame(30, 30),
+                 VStack(HorizontalAlignment::leading, 4,
+                        {label("Bramble Works", "name"), label("1,234", "count"),
+                         label("Total subscribers", "caption")}),
+                 spacer, VStack(HorizontalAlignment::trailing, {label("3:07 PM", "time")})}),
+         {180, 60},
+         {{"avatar", 0, 30}, {"caption", 38, 85, 1}, {"spacer", 123, 22}, {"time", 145, 35, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tree =
+            layout(c.stack.frame(
+                       {.width = c.size.width, .height = c.size.height, .alignment = Alignment::topLeading}),
+                   c.size);
+        for (const auto& e : c.expected) {
+            const auto& found = node(tree, e.id);
+            EXPECT_NEAR(along(found.frame.origin, c.axis), e.origin, 1e-9) << e.id;
+            EXPECT_NEAR(along(found.frame.size, c.axis), e.length, 1e-9) << e.id;
+            if (e.lines > 0 && found.text) {
+                EXPECT_EQ(found.text->linesUsed, e.lines) << e.id;
+                EXPECT_FALSE(found.text->truncated) << e.id;
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, DefaultSpacingIsEightBetweenViews) {
     auto tree = layout(VStack({box("top").frame(20, 20), box("bottom").frame(20, 20)}));
     EXPECT_EQ(node(tree, "bottom").frame.minY() - node(tree, "top").frame.maxY(), 8);

@@ -1,4 +1,5 @@
 #include "platform/ui/PangoTextMeasurer.h"
+#include "platform/ui/Views.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -62,6 +63,42 @@ TEST(PangoTextTest, WrapsAtTheWidthWithinTheLineLimit) {
     EXPECT_EQ(cut.lineCount, 1);
     EXPECT_TRUE(cut.truncated);
     EXPECT_LE(cut.size.width, 150);
+}
+
+TEST(PangoTextTest, ReportsALineThatStartsInsideAWord) {
+    Font bold = Font::system(24, Font::Weight::bold);
+    double number = pango().measure(request("98,765,432", bold)).size.width;
+    auto split = pango().measure(request("98,765,432", bold, number * 0.8));
+    EXPECT_EQ(split.lineCount, 2);
+    EXPECT_TRUE(split.wordBroken);
+
+    Font caption = Font::system(12);
+    double word = pango().measure(request("subscribers", caption)).size.width;
+    auto wrapped = pango().measure(request("Total subscribers", caption, word + 1));
+    EXPECT_EQ(wrapped.lineCount, 2);
+    EXPECT_FALSE(wrapped.wordBroken);
+    auto paragraphs = pango().measure(request("Total\nviews", caption, 500.0));
+    EXPECT_EQ(paragraphs.lineCount, 2);
+    EXPECT_FALSE(paragraphs.wordBroken);
+}
+
+TEST(PangoTextTest, NumberTooWideShrinksOntoOneLineInsteadOfSplitting) {
+    Font bold = Font::system(24, Font::Weight::bold);
+    double ideal = pango().measure(request("98,765,432", bold)).size.width;
+    HeadlessHost host;
+    auto tree = host.inspect(Text::verbatim("98,765,432")
+                                 .font(bold)
+                                 .minimumScaleFactor(0.3)
+                                 .accessibilityIdentifier("count")
+                                 .frame({.width = ideal * 0.8, .alignment = Alignment::leading}),
+                             RenderOptions{.size = {300, 100}});
+    const LayoutNode* count = tree.find("count");
+    ASSERT_NE(count, nullptr) << tree;
+    EXPECT_EQ(count->text->linesUsed, 1);
+    EXPECT_FALSE(count->text->truncated);
+    EXPECT_LE(count->text->scaleApplied, 0.81);
+    EXPECT_GE(count->text->scaleApplied, 0.75);
+    EXPECT_LE(count->frame.width(), ideal * 0.8 + 1e-6);
 }
 
 TEST(PangoTextTest, ScaleShrinksTheLayoutInProportion) {

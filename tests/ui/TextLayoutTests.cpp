@@ -37,6 +37,7 @@ struct FitCase {
     int lines;
     double scale;
     bool truncated;
+    const char* text = "aaaa bbbb cccc";
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) {
@@ -48,7 +49,7 @@ class TextFitTest : public TextLayoutTest, public testing::WithParamInterface<Fi
 TEST_P(TextFitTest, WrapsShrinksThenTruncates) {
     const auto& c = GetParam();
     const auto& node =
-        laidOut(sample().lineLimit(c.lineLimit).minimumScaleFactor(c.minimumScaleFactor), c.frame);
+        laidOut(sample(c.text).lineLimit(c.lineLimit).minimumScaleFactor(c.minimumScaleFactor), c.frame);
     ASSERT_TRUE(node.text);
     EXPECT_NEAR(node.frame.width(), c.size.width, 1e-9);
     EXPECT_NEAR(node.frame.height(), c.size.height, 1e-9);
@@ -69,7 +70,63 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"cutsAtMinimumScale", 1, 0.8, {50.0, std::nullopt}, {40, 12 * 0.8}, 1, 0.8, true},
         FitCase{"twoLinesWithinLimit", 2, 0.5, {50.0, std::nullopt}, {45, 24}, 2, 1, false},
         FitCase{"heightKeepsOnlyFittingLines", std::nullopt, 1, {24.0, 30.0}, {24, 24}, 2, 1, true},
-        FitCase{"heightBelowOneLineStillShowsOne", std::nullopt, 1, {100.0, 5.0}, {70, 12}, 1, 1, false}),
+        FitCase{"heightBelowOneLineStillShowsOne", std::nullopt, 1, {100.0, 5.0}, {70, 12}, 1, 1, false},
+        // A word is split between characters only when it is too wide even at the minimum scale;
+        // "98,765,432" is 50 wide, "subscribers" 55.
+        FitCase{"numberShrinksRatherThanSplits",
+                std::nullopt,
+                0.3,
+                {40.0, std::nullopt},
+                {40, 12 * 0.8},
+                1,
+                0.8,
+                false,
+                "98,765,432"},
+        FitCase{"numberSplitsAtMinimumScale",
+                std::nullopt,
+                0.5,
+                {20.0, std::nullopt},
+                {20, 12},
+                2,
+                0.5,
+                false,
+                "98,765,432"},
+        FitCase{"numberSplitsWithoutMinimumScale",
+                std::nullopt,
+                1,
+                {40.0, std::nullopt},
+                {40, 24},
+                2,
+                1,
+                false,
+                "98,765,432"},
+        FitCase{"breaksBetweenWordsAtFullSize",
+                std::nullopt,
+                0.3,
+                {60.0, std::nullopt},
+                {55, 24},
+                2,
+                1,
+                false,
+                "Total subscribers"},
+        FitCase{"longWordShrinksAndWordsStillWrap",
+                std::nullopt,
+                0.3,
+                {50.0, std::nullopt},
+                {49.5, 12 * 0.9 * 2},
+                2,
+                0.9,
+                false,
+                "Total subscribers"},
+        FitCase{"heightStillCutsAtMinimumScale",
+                std::nullopt,
+                0.5,
+                {20.0, 10.0},
+                {20, 6},
+                1,
+                0.5,
+                true,
+                "98,765,432"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextLayoutTest, LongWordWithoutSpacesShrinksOnOneLine) {

@@ -98,6 +98,37 @@ TEST_F(MediumWidgetTest, CombinedShowsSubscribersAboveViews) {
     EXPECT_NEAR(textIn(tree, "caption.subscribers").frame.minY() - subscribers.frame.maxY(), 2, 0.01);
 }
 
+// The Spacer between the text column and the right column only takes what the column leaves, so
+// the texts stay on one line and the caption keeps its full size.
+TEST_F(MediumWidgetTest, TextColumnGetsItsWidthBesideTheSpacer) {
+    struct Case {
+        WidgetType type;
+        std::vector<std::string> texts;
+        std::string caption;
+    } cases[] = {
+        {WidgetType::subscribers, {"name", "count", "caption"}, "caption"},
+        {WidgetType::combined,
+         {"name", "count.subscribers", "caption.subscribers", "count.views", "caption.views"},
+         "caption.subscribers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.type));
+        auto tree = layout(MediumWidget{
+            .entry = entry(channel(), c.type), .forceEntryImage = true, .lastUpdatedTime = "12:45 PM"});
+        const auto& time = textIn(tree, "updateTime");
+        EXPECT_FALSE(time.text->truncated);
+        for (const auto& id : c.texts) {
+            const auto& text = textIn(tree, id);
+            EXPECT_EQ(text.text->linesUsed, 1) << id;
+            EXPECT_FALSE(text.text->truncated) << id;
+            EXPECT_LT(text.frame.maxX(), time.frame.minX()) << id;
+        }
+        const auto& caption = textIn(tree, c.caption);
+        EXPECT_EQ(caption.text->text, "Total subscribers");
+        EXPECT_EQ(caption.text->scaleApplied, 1);
+    }
+}
+
 TEST_F(MediumWidgetTest, AvatarIsAHundredPointCircle) {
     for (bool force : {true, false}) {
         auto tree = layout(MediumWidget{.entry = entry(channel()), .forceEntryImage = force});

@@ -137,6 +137,24 @@ TEST_F(SmallWidgetTest, RefreshButtonAndUpdateTime) {
     }
 }
 
+// The Spacer beside the update time only takes what the avatar and the time leave.
+TEST_F(SmallWidgetTest, UpdateTimeBesideTheSpacerIsShownInFull) {
+    for (const char* fontName : {"default", "rounded", "serif", "monospaced"}) {
+        setText(StoreKeys::widgetFontKey, fontName);
+        for (bool showsBackground : {true, false}) {
+            SCOPED_TRACE(testing::Message() << fontName << ", background " << showsBackground);
+            auto tree = layout(
+                SmallWidget{.entry = entry(channel()), .forceEntryImage = true, .lastUpdatedTime = "3:07 PM"},
+                showsBackground);
+            const auto& time = textIn(tree, "updateTime");
+            EXPECT_EQ(time.text->linesUsed, 1);
+            EXPECT_FALSE(time.text->truncated);
+            EXPECT_EQ(time.text->scaleApplied, 1);
+            EXPECT_LE(node(tree, "avatar").frame.maxX(), time.frame.minX());
+        }
+    }
+}
+
 TEST_F(SmallWidgetTest, AvatarSourceByProcessAndName) {
     struct Case {
         bool extension, force;
