@@ -29,13 +29,13 @@ const std::vector<Palette>& Palette::all() {
             const char *name, *background, *accent, *number;
         };
         static const Row rows[] = {
-            {"Twilight", "#353342", "#fbeeea", "#0099d4"},     {"Nautical", "#243369", "#e6e2e3", "#c7a256"},
-            {"Emerald", "#002c34", "#fcfdfd", "#16b248"},      {"Harvest", "#e5cc3f", "#6c1a0e", "#e54d14"},
-            {"Patriot", "#fdffff", "#172c6a", "#b51722"},      {"Amethyst", "#e6a5fb", "#4300a9", "#5d09b2"},
-            {"Deepsea", "#003240", "#f4f6f4", "#71c6d1"},      {"Orchid", "#f6ecff", "#371a48", "#d606e8"},
-            {"Minted", "#59cfa1", "#000002", "#255353"},       {"Coral", "#fbdeba", "#1d441d", "#5a9ecc"},
-            {"Ruby", "#af2c3b", "#ffb844", "#fffefe"},         {"Onyx", "#141414", "#cfd3cf", "#a0bcc3"},
-            {"Sandstone", "#F3E9D7", "#3B2F2F", "#C4623E"},    {"Citrus Night", "#1B1F3A", "#F5F0E6", "#FFB000"},
+            {"Twilight", "#353342", "#fbeeea", "#0099d4"},  {"Nautical", "#243369", "#e6e2e3", "#c7a256"},
+            {"Emerald", "#002c34", "#fcfdfd", "#16b248"},   {"Harvest", "#e5cc3f", "#6c1a0e", "#e54d14"},
+            {"Patriot", "#fdffff", "#172c6a", "#b51722"},   {"Amethyst", "#e6a5fb", "#4300a9", "#5d09b2"},
+            {"Deepsea", "#003240", "#f4f6f4", "#71c6d1"},   {"Orchid", "#f6ecff", "#371a48", "#d606e8"},
+            {"Minted", "#59cfa1", "#000002", "#255353"},    {"Coral", "#fbdeba", "#1d441d", "#5a9ecc"},
+            {"Ruby", "#af2c3b", "#ffb844", "#fffefe"},      {"Onyx", "#141414", "#cfd3cf", "#a0bcc3"},
+            {"Sandstone", "#F3E9D7", "#3B2F2F", "#C4623E"}, {"Citrus Night", "#1B1F3A", "#F5F0E6", "#FFB000"},
             {"Rosewood", "#3B1F2B", "#F7EDE2", "#E07A5F"},
         };
         std::vector<Palette> list;

@@ -69,6 +69,8 @@ std::string compactCount(const std::string& count) {
     return text;
 }
 
-std::string currentTimeString() { return platform::DateFormatter::shortTimeString(platform::Date::now()); }
+std::string currentTimeString() {
+    return platform::DateFormatter::shortTimeString(platform::Date::now());
+}
 
 } // namespace tallyfern

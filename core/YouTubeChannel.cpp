@@ -25,7 +25,9 @@ std::optional<platform::UIColor> decodeColor(const KeyedDecoder& decoder, const 
     }
 }
 
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void combine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ CustomColor CustomColor::decode(const JSON& value, const std::vector<std::string
             decoder.decodeDouble("alpha")};
 }
 
-std::string YouTubeChannel::freshId() { return platform::UUID().uuidString(); }
+std::string YouTubeChannel::freshId() {
+    return platform::UUID().uuidString();
+}
 
 YouTubeChannel YouTubeChannel::preview() {
     const auto& bundle = platform::Bundle::main();
@@ -95,9 +99,9 @@ YouTubeChannel YouTubeChannel::decode(const JSON& value, const std::vector<std::
 }
 
 bool YouTubeChannel::operator==(const YouTubeChannel& other) const {
-    return channelName == other.channelName && profileImage == other.profileImage && subCount == other.subCount &&
-           viewCount == other.viewCount && channelId == other.channelId && bgColor == other.bgColor &&
-           accentColor == other.accentColor && numberColor == other.numberColor &&
+    return channelName == other.channelName && profileImage == other.profileImage &&
+           subCount == other.subCount && viewCount == other.viewCount && channelId == other.channelId &&
+           bgColor == other.bgColor && accentColor == other.accentColor && numberColor == other.numberColor &&
            milestoneEnabled == other.milestoneEnabled && id == other.id;
 }
 

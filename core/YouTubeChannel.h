@@ -47,7 +47,8 @@ struct YouTubeChannel {
     // Every key is written, in field order; absent values as null.
     platform::JSON encode() const;
     // Throws DecodingError when a required key fails; the forgiving keys never fail.
-    static YouTubeChannel decode(const platform::JSON& value, const std::vector<std::string>& codingPath = {});
+    static YouTubeChannel decode(const platform::JSON& value,
+                                 const std::vector<std::string>& codingPath = {});
 
     bool operator==(const YouTubeChannel& other) const;
     std::size_t hash() const;

@@ -8,7 +8,6 @@ namespace platform {
 
 namespace {
 
-
 std::string columnText(sqlite3_stmt* statement, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     int size = sqlite3_column_bytes(statement, column);
@@ -56,7 +55,8 @@ bool EventQueue::append(const AnalyticsEvent& event) {
     bool done = false;
     {
         SQLiteStatement insert(db_, "INSERT INTO events (body) VALUES (?1)");
-        SQLiteStatement trim(db_, "DELETE FROM events WHERE sequence <= (SELECT MAX(sequence) FROM events) - ?1");
+        SQLiteStatement trim(db_,
+                             "DELETE FROM events WHERE sequence <= (SELECT MAX(sequence) FROM events) - ?1");
         if (insert && trim) {
             sqlite3_bind_text(insert.get(), 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(capacity_));

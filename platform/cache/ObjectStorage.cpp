@@ -1,6 +1,6 @@
 #include "ObjectStorage.h"
-#include "platform/foundation/FileDescriptor.h"
 
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
 
 #include <chrono>

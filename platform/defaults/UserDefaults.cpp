@@ -2,12 +2,11 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/SQLiteStatement.h"
 
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include "platform/foundation/SQLiteStatement.h"
-
 #include <sqlite3.h>
 #include <thread>
 #include <vector>
@@ -23,7 +22,6 @@ bool isBusy(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
-
 
 int execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);

@@ -63,7 +63,9 @@ void Bundle::setMain(std::filesystem::path folder) {
     mainBundle() = std::make_unique<Bundle>(std::move(folder));
 }
 
-std::optional<std::string> Bundle::bundleIdentifier() const { return objectForInfoDictionaryKey("CFBundleIdentifier"); }
+std::optional<std::string> Bundle::bundleIdentifier() const {
+    return objectForInfoDictionaryKey("CFBundleIdentifier");
+}
 
 std::optional<std::string> Bundle::objectForInfoDictionaryKey(const std::string& key) const {
     if (!info_.is_object())

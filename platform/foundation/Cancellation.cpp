@@ -20,9 +20,13 @@ thread_local std::shared_ptr<CancellationState> currentState;
 
 CancellationToken::CancellationToken() : state_(std::make_shared<CancellationState>()) {}
 
-void CancellationToken::cancel() const { state_->cancelled = true; }
+void CancellationToken::cancel() const {
+    state_->cancelled = true;
+}
 
-bool CancellationToken::isCancelled() const { return state_->isCancelled(); }
+bool CancellationToken::isCancelled() const {
+    return state_->isCancelled();
+}
 
 CancellationToken CancellationToken::child() const {
     auto state = std::make_shared<CancellationState>();
@@ -40,9 +44,13 @@ CancellationToken::Scope::Scope(CancellationToken token) : previous_(currentStat
     currentState = std::move(token.state_);
 }
 
-CancellationToken::Scope::~Scope() { currentState = std::move(previous_); }
+CancellationToken::Scope::~Scope() {
+    currentState = std::move(previous_);
+}
 
-bool isCancelled() { return currentState && currentState->isCancelled(); }
+bool isCancelled() {
+    return currentState && currentState->isCancelled();
+}
 
 void checkCancellation() {
     if (isCancelled())

@@ -35,7 +35,9 @@ Date SystemClock::now() const {
     return {duration<double>(system_clock::now().time_since_epoch()).count()};
 }
 
-Date Date::now() { return Clock::shared().now(); }
+Date Date::now() {
+    return Clock::shared().now();
+}
 
 std::ostream& operator<<(std::ostream& out, Date date) {
     return out << "Date(" << std::fixed << std::setprecision(3) << date.timeIntervalSince1970 << ")";
@@ -76,6 +78,8 @@ ScopedTestClock::ScopedTestClock(Date start) : clock_(std::make_shared<TestClock
     Clock::setShared(clock_);
 }
 
-ScopedTestClock::~ScopedTestClock() { Clock::setShared(nullptr); }
+ScopedTestClock::~ScopedTestClock() {
+    Clock::setShared(nullptr);
+}
 
 } // namespace platform

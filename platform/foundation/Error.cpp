@@ -6,9 +6,13 @@ std::string genericErrorDescription(const std::string& domain, int code) {
     return "The operation couldn\u2019t be completed. (" + domain + " error " + std::to_string(code) + ".)";
 }
 
-std::string Error::localizedDescription() const { return genericErrorDescription(domain(), code()); }
+std::string Error::localizedDescription() const {
+    return genericErrorDescription(domain(), code());
+}
 
-std::string Error::description() const { return domain() + "(" + std::to_string(code()) + ")"; }
+std::string Error::description() const {
+    return domain() + "(" + std::to_string(code()) + ")";
+}
 
 const char* Error::what() const noexcept {
     try {

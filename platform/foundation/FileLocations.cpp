@@ -44,21 +44,33 @@ std::filesystem::path made(std::filesystem::path path) {
     return path;
 }
 
-std::string deliverableName() { return Bundle::main().bundleIdentifier().value_or("unbundled"); }
+std::string deliverableName() {
+    return Bundle::main().bundleIdentifier().value_or("unbundled");
+}
 
 } // namespace
 
-std::filesystem::path FileLocations::dataHome() { return base("XDG_DATA_HOME", "data", ".local/share"); }
-std::filesystem::path FileLocations::cacheHome() { return base("XDG_CACHE_HOME", "cache", ".cache"); }
-std::filesystem::path FileLocations::stateHome() { return base("XDG_STATE_HOME", "state", ".local/state"); }
+std::filesystem::path FileLocations::dataHome() {
+    return base("XDG_DATA_HOME", "data", ".local/share");
+}
+std::filesystem::path FileLocations::cacheHome() {
+    return base("XDG_CACHE_HOME", "cache", ".cache");
+}
+std::filesystem::path FileLocations::stateHome() {
+    return base("XDG_STATE_HOME", "state", ".local/state");
+}
 
 std::filesystem::path FileLocations::appGroupContainer(const std::string& groupIdentifier) {
     return made(dataHome() / "AppGroups" / groupIdentifier);
 }
 
-std::filesystem::path FileLocations::applicationSupportDirectory() { return made(dataHome() / deliverableName()); }
+std::filesystem::path FileLocations::applicationSupportDirectory() {
+    return made(dataHome() / deliverableName());
+}
 
-std::filesystem::path FileLocations::cachesDirectory() { return made(cacheHome() / deliverableName()); }
+std::filesystem::path FileLocations::cachesDirectory() {
+    return made(cacheHome() / deliverableName());
+}
 
 std::filesystem::path FileLocations::temporaryDirectory() {
     auto home = overrideHome();
@@ -68,7 +80,9 @@ std::filesystem::path FileLocations::temporaryDirectory() {
     return made(tmp.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(tmp));
 }
 
-std::filesystem::path FileLocations::hostStateDirectory() { return made(stateHome() / hostFolderName); }
+std::filesystem::path FileLocations::hostStateDirectory() {
+    return made(stateHome() / hostFolderName);
+}
 
 std::filesystem::path FileLocations::runtimeDirectory() {
     auto home = overrideHome();
@@ -77,7 +91,8 @@ std::filesystem::path FileLocations::runtimeDirectory() {
     auto runtime = environment("XDG_RUNTIME_DIR");
     if (!runtime.empty())
         return made(std::filesystem::path(runtime) / hostFolderName);
-    return made(std::filesystem::temp_directory_path() / (std::string(hostFolderName) + "-" + std::to_string(getuid())));
+    return made(std::filesystem::temp_directory_path() /
+                (std::string(hostFolderName) + "-" + std::to_string(getuid())));
 }
 
 } // namespace platform

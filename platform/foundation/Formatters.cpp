@@ -1,11 +1,10 @@
 #include "Formatters.h"
 
+#include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/datefmt.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
-
-#include <memory>
 
 namespace platform {
 
@@ -65,7 +64,8 @@ std::size_t UnicodeText::characterCount(const std::string& text) {
         return static_cast<std::size_t>(unicode.countChar32());
     characters->setText(unicode);
     std::size_t count = 0;
-    for (auto boundary = characters->next(); boundary != icu::BreakIterator::DONE; boundary = characters->next())
+    for (auto boundary = characters->next(); boundary != icu::BreakIterator::DONE;
+         boundary = characters->next())
         ++count;
     return count;
 }

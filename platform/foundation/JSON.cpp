@@ -8,15 +8,22 @@ namespace {
 
 const char* typeName(const JSON& value) {
     switch (value.type()) {
-    case JSON::value_t::null: return "null";
-    case JSON::value_t::object: return "a dictionary";
-    case JSON::value_t::array: return "an array";
-    case JSON::value_t::string: return "a string";
-    case JSON::value_t::boolean: return "a boolean";
+    case JSON::value_t::null:
+        return "null";
+    case JSON::value_t::object:
+        return "a dictionary";
+    case JSON::value_t::array:
+        return "an array";
+    case JSON::value_t::string:
+        return "a string";
+    case JSON::value_t::boolean:
+        return "a boolean";
     case JSON::value_t::number_integer:
     case JSON::value_t::number_unsigned:
-    case JSON::value_t::number_float: return "a number";
-    default: return "a value";
+    case JSON::value_t::number_float:
+        return "a number";
+    default:
+        return "a value";
     }
 }
 
@@ -34,7 +41,9 @@ DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std
     : kind_(kind), codingPath_(std::move(codingPath)), debugDescription_(std::move(debugDescription)),
       key_(std::move(key)) {}
 
-std::string DecodingError::codingPathText() const { return joinPath(codingPath_); }
+std::string DecodingError::codingPathText() const {
+    return joinPath(codingPath_);
+}
 
 std::string DecodingError::localizedDescription() const {
     if (kind_ == Kind::dataCorrupted)
@@ -60,13 +69,16 @@ JSON parseJSON(const Data& data) {
     }
 }
 
-Data encodeJSON(const JSON& value) { return value.dump(-1, ' ', false, JSON::error_handler_t::replace); }
+Data encodeJSON(const JSON& value) {
+    return value.dump(-1, ' ', false, JSON::error_handler_t::replace);
+}
 
 KeyedDecoder::KeyedDecoder(const JSON& value, std::vector<std::string> codingPath)
     : object_(value), path_(std::move(codingPath)) {
     if (!object_.is_object())
         throw DecodingError(DecodingError::Kind::typeMismatch, path_,
-                            std::string("Expected to decode a dictionary but found ") + typeName(object_) + " instead.");
+                            std::string("Expected to decode a dictionary but found ") + typeName(object_) +
+                                " instead.");
 }
 
 std::vector<std::string> KeyedDecoder::pathTo(const std::string& key) const {
@@ -75,7 +87,9 @@ std::vector<std::string> KeyedDecoder::pathTo(const std::string& key) const {
     return path;
 }
 
-bool KeyedDecoder::contains(const std::string& key) const { return object_.contains(key); }
+bool KeyedDecoder::contains(const std::string& key) const {
+    return object_.contains(key);
+}
 
 const JSON& KeyedDecoder::member(const std::string& key) const {
     auto it = object_.find(key);
@@ -91,7 +105,8 @@ void KeyedDecoder::typeMismatch(const std::string& key, const char* expected) co
         throw DecodingError(DecodingError::Kind::valueNotFound, pathTo(key),
                             std::string("Expected ") + expected + " value but found null instead.");
     throw DecodingError(DecodingError::Kind::typeMismatch, pathTo(key),
-                        std::string("Expected to decode ") + expected + " but found " + typeName(value) + " instead.");
+                        std::string("Expected to decode ") + expected + " but found " + typeName(value) +
+                            " instead.");
 }
 
 std::string KeyedDecoder::decodeString(const std::string& key) const {
@@ -116,7 +131,8 @@ std::int64_t KeyedDecoder::decodeInt64(const std::string& key) const {
         return static_cast<std::int64_t>(value.get<std::uint64_t>());
     if (value.is_number_float()) {
         double number = value.get<double>();
-        if (number == static_cast<double>(static_cast<std::int64_t>(number)) && number >= -9.2e18 && number <= 9.2e18)
+        if (number == static_cast<double>(static_cast<std::int64_t>(number)) && number >= -9.2e18 &&
+            number <= 9.2e18)
             return static_cast<std::int64_t>(number);
     }
     typeMismatch(key, "Int64");
@@ -132,11 +148,14 @@ double KeyedDecoder::decodeDouble(const std::string& key) const {
 const JSON& KeyedDecoder::decodeValue(const std::string& key) const {
     const JSON& value = member(key);
     if (value.is_null())
-        throw DecodingError(DecodingError::Kind::valueNotFound, pathTo(key), "Expected a value but found null instead.");
+        throw DecodingError(DecodingError::Kind::valueNotFound, pathTo(key),
+                            "Expected a value but found null instead.");
     return value;
 }
 
-KeyedDecoder KeyedDecoder::nested(const std::string& key) const { return KeyedDecoder(member(key), pathTo(key)); }
+KeyedDecoder KeyedDecoder::nested(const std::string& key) const {
+    return KeyedDecoder(member(key), pathTo(key));
+}
 
 std::optional<std::string> KeyedDecoder::stringIfPossible(const std::string& key) const {
     auto it = object_.find(key);
@@ -156,7 +175,8 @@ UnkeyedDecoder::UnkeyedDecoder(const JSON& value, std::vector<std::string> codin
     : array_(value), path_(std::move(codingPath)) {
     if (!array_.is_array())
         throw DecodingError(DecodingError::Kind::typeMismatch, path_,
-                            std::string("Expected to decode an array but found ") + typeName(array_) + " instead.");
+                            std::string("Expected to decode an array but found ") + typeName(array_) +
+                                " instead.");
 }
 
 std::vector<std::string> UnkeyedDecoder::pathTo(std::size_t index) const {

@@ -3,9 +3,8 @@
 #include "Data.h"
 #include "Error.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

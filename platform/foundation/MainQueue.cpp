@@ -48,7 +48,8 @@ bool MainQueue::runDueBlocks() {
         std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
             return a.deadline < b.deadline || (a.deadline == b.deadline && a.sequence < b.sequence);
         });
-        auto firstLater = std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.deadline > now; });
+        auto firstLater =
+            std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.deadline > now; });
         for (auto it = timed_.begin(); it != firstLater; ++it)
             ready_.push_back(std::move(it->block));
         timed_.erase(timed_.begin(), firstLater);
@@ -87,10 +88,12 @@ void MainQueue::run() {
             continue;
         auto wait = std::chrono::milliseconds(250);
         if (!timed_.empty() && Clock::shared().isReal()) {
-            auto next = std::min_element(timed_.begin(), timed_.end(),
-                                         [](const Timed& a, const Timed& b) { return a.deadline < b.deadline; });
+            auto next = std::min_element(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
+                return a.deadline < b.deadline;
+            });
             double seconds = next->deadline.timeIntervalSince(Clock::shared().now());
-            wait = std::min(wait, std::chrono::milliseconds(static_cast<long>(std::max(0.0, seconds) * 1000)));
+            wait =
+                std::min(wait, std::chrono::milliseconds(static_cast<long>(std::max(0.0, seconds) * 1000)));
         }
         changed_.wait_for(lock, wait, [this] { return stopping_ || !ready_.empty(); });
     }

@@ -34,11 +34,12 @@ public:
     // Runs work on the pool and hands its result to completion on the main queue.
     template <class T> static Task run(std::function<T()> work, std::function<void(Result<T>)> completion) {
         Task task(CancellationToken::current().child());
-        TaskPool::shared().submit([token = task.token_, work = std::move(work), completion = std::move(completion)] {
-            CancellationToken::Scope scope(token);
-            auto result = std::make_shared<Result<T>>(Result<T>::capture(work));
-            MainQueue::main().async([completion, result] { completion(std::move(*result)); });
-        });
+        TaskPool::shared().submit(
+            [token = task.token_, work = std::move(work), completion = std::move(completion)] {
+                CancellationToken::Scope scope(token);
+                auto result = std::make_shared<Result<T>>(Result<T>::capture(work));
+                MainQueue::main().async([completion, result] { completion(std::move(*result)); });
+            });
         return task;
     }
 

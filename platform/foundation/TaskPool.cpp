@@ -10,7 +10,8 @@ TaskPool& TaskPool::shared() {
     return *pool;
 }
 
-TaskPool::TaskPool(std::size_t coreThreads, std::size_t maxThreads) : maxThreads_(std::max(coreThreads, maxThreads)) {
+TaskPool::TaskPool(std::size_t coreThreads, std::size_t maxThreads)
+    : maxThreads_(std::max(coreThreads, maxThreads)) {
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < coreThreads; ++i)
         threads_.emplace_back([this] { work(); });

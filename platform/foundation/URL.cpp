@@ -1,8 +1,7 @@
 #include "URL.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
+#include <curl/curl.h>
 #include <memory>
 
 namespace platform {
@@ -23,7 +22,9 @@ std::optional<std::string> get(CURLU* handle, CURLUPart part, unsigned flags = 0
     return text;
 }
 
-bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -52,7 +53,9 @@ std::optional<URL> URL::string(const std::string& text) {
     return URL(text);
 }
 
-URL URL::fileURL(const std::string& path) { return URL("file://" + path); }
+URL URL::fileURL(const std::string& path) {
+    return URL("file://" + path);
+}
 
 std::string URL::part(int which) const {
     CurlURL url;
@@ -61,9 +64,15 @@ std::string URL::part(int which) const {
     return get(url.handle, static_cast<CURLUPart>(which)).value_or("");
 }
 
-std::string URL::scheme() const { return part(CURLUPART_SCHEME); }
-std::string URL::host() const { return part(CURLUPART_HOST); }
-std::string URL::path() const { return part(CURLUPART_PATH); }
+std::string URL::scheme() const {
+    return part(CURLUPART_SCHEME);
+}
+std::string URL::host() const {
+    return part(CURLUPART_HOST);
+}
+std::string URL::path() const {
+    return part(CURLUPART_PATH);
+}
 
 std::optional<int> URL::port() const {
     auto text = part(CURLUPART_PORT);
@@ -78,7 +87,9 @@ std::optional<std::string> URL::query() const {
     return get(url.handle, CURLUPART_QUERY);
 }
 
-std::ostream& operator<<(std::ostream& out, const URL& url) { return out << url.absoluteString(); }
+std::ostream& operator<<(std::ostream& out, const URL& url) {
+    return out << url.absoluteString();
+}
 
 std::optional<URLComponents> URLComponents::fromURL(const URL& url) {
     CurlURL handle;
@@ -166,7 +177,8 @@ std::string percentEncodeQueryValue(const std::string& text) {
 std::string percentDecode(const std::string& text) {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             decoded.push_back(static_cast<char>(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2])));
             i += 2;
         } else {

@@ -1,7 +1,7 @@
 #include "SharedStateFile.h"
-#include "platform/foundation/FileDescriptor.h"
 
 #include "NotificationError.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <atomic>
 #include <cerrno>

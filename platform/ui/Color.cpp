@@ -3,9 +3,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +11,19 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace platform {
 
 namespace {
 
-RGBA gray(double white, double alpha = 1) { return {white, white, white, alpha}; }
-RGBA rgb255(int r, int g, int b, double alpha = 1) { return {r / 255.0, g / 255.0, b / 255.0, alpha}; }
+RGBA gray(double white, double alpha = 1) {
+    return {white, white, white, alpha};
+}
+RGBA rgb255(int r, int g, int b, double alpha = 1) {
+    return {r / 255.0, g / 255.0, b / 255.0, alpha};
+}
 
 void hashCombine(std::size_t& seed, double value) {
     seed ^= std::hash<double>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
@@ -75,8 +78,8 @@ std::optional<RGBA> parseAssetHex(const JSON& value) {
     unsigned long number = std::strtoul(text.c_str(), nullptr, 16);
     if (text.size() == 6)
         number = number << 8 | 0xFF;
-    return RGBA{((number >> 24) & 0xFF) / 255.0, ((number >> 16) & 0xFF) / 255.0, ((number >> 8) & 0xFF) / 255.0,
-                (number & 0xFF) / 255.0};
+    return RGBA{((number >> 24) & 0xFF) / 255.0, ((number >> 16) & 0xFF) / 255.0,
+                ((number >> 8) & 0xFF) / 255.0, (number & 0xFF) / 255.0};
 }
 
 } // namespace
@@ -91,25 +94,61 @@ UIColor::UIColor(Kind kind, RGBA light, RGBA dark, std::string pattern)
 UIColor::UIColor(double red, double green, double blue, double alpha)
     : UIColor(Kind::rgb, {red, green, blue, alpha}, {red, green, blue, alpha}, {}) {}
 
-UIColor UIColor::white(double white, double alpha) { return UIColor(Kind::gray, gray(white, alpha), gray(white, alpha), {}); }
-UIColor UIColor::dynamic(RGBA light, RGBA dark) { return UIColor(Kind::rgb, light, dark, {}); }
-UIColor UIColor::pattern(std::string name) { return UIColor(Kind::pattern, gray(0, 1), gray(0, 1), std::move(name)); }
+UIColor UIColor::white(double white, double alpha) {
+    return UIColor(Kind::gray, gray(white, alpha), gray(white, alpha), {});
+}
+UIColor UIColor::dynamic(RGBA light, RGBA dark) {
+    return UIColor(Kind::rgb, light, dark, {});
+}
+UIColor UIColor::pattern(std::string name) {
+    return UIColor(Kind::pattern, gray(0, 1), gray(0, 1), std::move(name));
+}
 
-UIColor UIColor::clearColor() { return white(0, 0); }
-UIColor UIColor::blackColor() { return white(0, 1); }
-UIColor UIColor::whiteColor() { return white(1, 1); }
-UIColor UIColor::systemBackground() { return dynamic(gray(1), gray(0)); }
-UIColor UIColor::secondarySystemBackground() { return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30)); }
-UIColor UIColor::systemGroupedBackground() { return dynamic(rgb255(242, 242, 247), gray(0)); }
-UIColor UIColor::secondarySystemGroupedBackground() { return dynamic(gray(1), rgb255(28, 28, 30)); }
-UIColor UIColor::label() { return dynamic(gray(0), gray(1)); }
-UIColor UIColor::secondaryLabel() { return dynamic(rgb255(60, 60, 67, 0.6), rgb255(235, 235, 245, 0.6)); }
-UIColor UIColor::systemGray() { return dynamic(rgb255(142, 142, 147), rgb255(142, 142, 147)); }
-UIColor UIColor::systemGray5() { return dynamic(rgb255(229, 229, 234), rgb255(44, 44, 46)); }
-UIColor UIColor::systemGray6() { return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30)); }
-UIColor UIColor::systemRed() { return dynamic(rgb255(255, 59, 48), rgb255(255, 69, 58)); }
-UIColor UIColor::systemBlue() { return dynamic(rgb255(0, 122, 255), rgb255(10, 132, 255)); }
-UIColor UIColor::systemGreen() { return dynamic(rgb255(52, 199, 89), rgb255(48, 209, 88)); }
+UIColor UIColor::clearColor() {
+    return white(0, 0);
+}
+UIColor UIColor::blackColor() {
+    return white(0, 1);
+}
+UIColor UIColor::whiteColor() {
+    return white(1, 1);
+}
+UIColor UIColor::systemBackground() {
+    return dynamic(gray(1), gray(0));
+}
+UIColor UIColor::secondarySystemBackground() {
+    return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30));
+}
+UIColor UIColor::systemGroupedBackground() {
+    return dynamic(rgb255(242, 242, 247), gray(0));
+}
+UIColor UIColor::secondarySystemGroupedBackground() {
+    return dynamic(gray(1), rgb255(28, 28, 30));
+}
+UIColor UIColor::label() {
+    return dynamic(gray(0), gray(1));
+}
+UIColor UIColor::secondaryLabel() {
+    return dynamic(rgb255(60, 60, 67, 0.6), rgb255(235, 235, 245, 0.6));
+}
+UIColor UIColor::systemGray() {
+    return dynamic(rgb255(142, 142, 147), rgb255(142, 142, 147));
+}
+UIColor UIColor::systemGray5() {
+    return dynamic(rgb255(229, 229, 234), rgb255(44, 44, 46));
+}
+UIColor UIColor::systemGray6() {
+    return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30));
+}
+UIColor UIColor::systemRed() {
+    return dynamic(rgb255(255, 59, 48), rgb255(255, 69, 58));
+}
+UIColor UIColor::systemBlue() {
+    return dynamic(rgb255(0, 122, 255), rgb255(10, 132, 255));
+}
+UIColor UIColor::systemGreen() {
+    return dynamic(rgb255(52, 199, 89), rgb255(48, 209, 88));
+}
 
 bool UIColor::getRed(double* red, double* green, double* blue, double* alpha) const {
     if (kind_ == Kind::pattern)
@@ -129,9 +168,12 @@ RGBA UIColor::resolved(ColorScheme scheme) const {
 
 CGColor UIColor::cgColor() const {
     switch (kind_) {
-    case Kind::gray: return {CGColor::Space::gray, {light_.red, light_.alpha}};
-    case Kind::pattern: return {CGColor::Space::pattern, {}};
-    case Kind::rgb: break;
+    case Kind::gray:
+        return {CGColor::Space::gray, {light_.red, light_.alpha}};
+    case Kind::pattern:
+        return {CGColor::Space::pattern, {}};
+    case Kind::rgb:
+        break;
     }
     return {CGColor::Space::sRGB, {light_.red, light_.green, light_.blue, light_.alpha}};
 }
@@ -151,7 +193,8 @@ std::string UIColor::hexString() const {
 }
 
 bool UIColor::operator==(const UIColor& other) const {
-    return kind_ == other.kind_ && light_ == other.light_ && dark_ == other.dark_ && pattern_ == other.pattern_;
+    return kind_ == other.kind_ && light_ == other.light_ && dark_ == other.dark_ &&
+           pattern_ == other.pattern_;
 }
 
 std::size_t UIColor::hash() const {
@@ -169,17 +212,27 @@ std::ostream& operator<<(std::ostream& out, const UIColor& color) {
                << ", dark: " << color.resolved(ColorScheme::dark) << ")";
 }
 
-Color Color::named(const std::string& name) { return assetColor(name).value_or(UIColor::clearColor()); }
+Color Color::named(const std::string& name) {
+    return assetColor(name).value_or(UIColor::clearColor());
+}
 
 Color Color::initHex(const std::string& hex) {
     auto stripped = stripNonAlphanumericEnds(hex);
     std::uint64_t value = scanHex(stripped);
     std::uint64_t a, r, g, b;
     switch (stripped.size()) {
-    case 8: a = value >> 24, r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF; break;
-    case 6: a = 255, r = value >> 16, g = value >> 8 & 0xFF, b = value & 0xFF; break;
-    case 3: a = 255, r = (value >> 8) * 17, g = (value >> 4 & 0xF) * 17, b = (value & 0xF) * 17; break;
-    default: a = 1, r = 1, g = 1, b = 0; break;
+    case 8:
+        a = value >> 24, r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF;
+        break;
+    case 6:
+        a = 255, r = value >> 16, g = value >> 8 & 0xFF, b = value & 0xFF;
+        break;
+    case 3:
+        a = 255, r = (value >> 8) * 17, g = (value >> 4 & 0xF) * 17, b = (value & 0xF) * 17;
+        break;
+    default:
+        a = 1, r = 1, g = 1, b = 0;
+        break;
     }
     return Color(r / 255.0, g / 255.0, b / 255.0, a / 255.0);
 }

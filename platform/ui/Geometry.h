@@ -40,9 +40,12 @@ struct CGRect {
     CGFloat height() const { return size.height; }
     bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
     bool contains(CGPoint p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
-    CGRect offsetBy(CGFloat dx, CGFloat dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    CGRect offsetBy(CGFloat dx, CGFloat dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     CGRect insetBy(CGFloat dx, CGFloat dy) const {
-        return {origin.x + dx, origin.y + dy, std::max(0.0, size.width - 2 * dx), std::max(0.0, size.height - 2 * dy)};
+        return {origin.x + dx, origin.y + dy, std::max(0.0, size.width - 2 * dx),
+                std::max(0.0, size.height - 2 * dy)};
     }
 
     bool operator==(const CGRect&) const = default;
@@ -53,16 +56,19 @@ struct EdgeInsets {
     bool operator==(const EdgeInsets&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const CGPoint& p) { return out << "(" << p.x << ", " << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& out, const CGPoint& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
 inline std::ostream& operator<<(std::ostream& out, const CGSize& s) {
     return out << "(" << s.width << " x " << s.height << ")";
 }
 inline std::ostream& operator<<(std::ostream& out, const CGRect& r) {
-    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height
+               << ")";
 }
 inline std::ostream& operator<<(std::ostream& out, const EdgeInsets& e) {
-    return out << "EdgeInsets(top " << e.top << ", leading " << e.leading << ", bottom " << e.bottom << ", trailing "
-               << e.trailing << ")";
+    return out << "EdgeInsets(top " << e.top << ", leading " << e.leading << ", bottom " << e.bottom
+               << ", trailing " << e.trailing << ")";
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "WidgetCenter.h"
-#include "platform/foundation/FileDescriptor.h"
 
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
 
 #include <algorithm>

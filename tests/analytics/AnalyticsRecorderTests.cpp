@@ -1,8 +1,8 @@
-#include "tests/support/LoopbackServer.h"
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MainQueue.h"
 #include "tests/store/ChildProcess.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <csignal>

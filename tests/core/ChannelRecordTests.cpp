@@ -1,7 +1,6 @@
 #include "core/YouTubeChannel.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 using namespace tallyfern;
@@ -19,15 +18,18 @@ YouTubeChannel sample() {
     return channel;
 }
 
-JSON sampleJSON() { return sample().encode(); }
+JSON sampleJSON() {
+    return sample().encode();
+}
 
 } // namespace
 
 TEST(YouTubeChannelJSON, WritesEveryKeyInFieldOrderWithNullsForAbsentValues) {
-    EXPECT_EQ(platform::encodeJSON(sample().encode()),
-              R"({"channelName":"Pebble & Pine","profileImage":"https://example.com/a.jpg","subCount":"1050",)"
-              R"("viewCount":null,"channelId":"UCaaaaaaaaaaaaaaaaaaaaaa","bgColor":null,"accentColor":null,)"
-              R"("numberColor":null,"milestoneEnabled":false,"id":"11111111-2222-4333-8444-555555555555"})");
+    EXPECT_EQ(
+        platform::encodeJSON(sample().encode()),
+        R"({"channelName":"Pebble & Pine","profileImage":"https://example.com/a.jpg","subCount":"1050",)"
+        R"("viewCount":null,"channelId":"UCaaaaaaaaaaaaaaaaaaaaaa","bgColor":null,"accentColor":null,)"
+        R"("numberColor":null,"milestoneEnabled":false,"id":"11111111-2222-4333-8444-555555555555"})");
     EXPECT_EQ(YouTubeChannel::decode(sample().encode()), sample());
 }
 
@@ -49,10 +51,14 @@ TEST(YouTubeChannelJSON, ForgivingKeysFallBackAndRequiredKeysFail) {
         std::function<void(const YouTubeChannel&)> check;
     } cases[] = {
         {"view count as a number", [](JSON& j) { j["viewCount"] = 12345; },
-         [](const YouTubeChannel& c) { EXPECT_FALSE(c.viewCount); EXPECT_EQ(c.subCount, "1050"); }},
+         [](const YouTubeChannel& c) {
+             EXPECT_FALSE(c.viewCount);
+             EXPECT_EQ(c.subCount, "1050");
+         }},
         {"view count missing", [](JSON& j) { j.erase("viewCount"); },
          [](const YouTubeChannel& c) { EXPECT_FALSE(c.viewCount); }},
-        {"colour without alpha", [](JSON& j) { j["bgColor"] = JSON::parse(R"({"red":1,"green":0,"blue":0})"); },
+        {"colour without alpha",
+         [](JSON& j) { j["bgColor"] = JSON::parse(R"({"red":1,"green":0,"blue":0})"); },
          [](const YouTubeChannel& c) { EXPECT_FALSE(c.bgColor); }},
         {"colour with a text component",
          [](JSON& j) { j["accentColor"] = JSON::parse(R"({"red":"1","green":0,"blue":0,"alpha":1})"); },

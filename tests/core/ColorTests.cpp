@@ -1,7 +1,6 @@
 #include "core/Colors.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace tallyfern;
@@ -10,7 +9,9 @@ using platform::RGBA;
 
 namespace {
 
-RGBA rgba255(double r, double g, double b, double a) { return {r / 255, g / 255, b / 255, a / 255}; }
+RGBA rgba255(double r, double g, double b, double a) {
+    return {r / 255, g / 255, b / 255, a / 255};
+}
 
 } // namespace
 
@@ -58,7 +59,8 @@ TEST(Palette, FifteenPalettesInTheirFixedOrderRoundTripThroughHex) {
 }
 
 TEST(GlobalColours, ExactComponentsAndTheSchemePair) {
-    EXPECT_EQ(brandRed().resolved(platform::ColorScheme::light), (RGBA{236 / 255.0, 51 / 255.0, 35 / 255.0, 1}));
+    EXPECT_EQ(brandRed().resolved(platform::ColorScheme::light),
+              (RGBA{236 / 255.0, 51 / 255.0, 35 / 255.0, 1}));
     EXPECT_EQ(mutedGray(platform::ColorScheme::dark), mutedGrayLight());
     EXPECT_EQ(mutedGray(platform::ColorScheme::light), mutedGray());
 }

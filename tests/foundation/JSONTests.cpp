@@ -33,17 +33,21 @@ TEST(KeyedDecoder, MissingNestedKeyReportsKeyAndPath) {
 TEST(KeyedDecoder, WrongKindsAreTypeMismatchesAndNullIsValueNotFound) {
     JSON object = parseJSON(R"({"count":1200,"name":null,"flag":"yes"})");
     KeyedDecoder decoder(object);
-    EXPECT_EQ(decodingErrorOf([&] { decoder.decodeString("count"); }).kind(), DecodingError::Kind::typeMismatch);
-    EXPECT_EQ(decodingErrorOf([&] { decoder.decodeString("name"); }).kind(), DecodingError::Kind::valueNotFound);
+    EXPECT_EQ(decodingErrorOf([&] { decoder.decodeString("count"); }).kind(),
+              DecodingError::Kind::typeMismatch);
+    EXPECT_EQ(decodingErrorOf([&] { decoder.decodeString("name"); }).kind(),
+              DecodingError::Kind::valueNotFound);
     EXPECT_EQ(decodingErrorOf([&] { decoder.decodeBool("flag"); }).kind(), DecodingError::Kind::typeMismatch);
-    EXPECT_EQ(decodingErrorOf([&] { KeyedDecoder decoder(object["count"]); }).kind(), DecodingError::Kind::typeMismatch);
+    EXPECT_EQ(decodingErrorOf([&] { KeyedDecoder decoder(object["count"]); }).kind(),
+              DecodingError::Kind::typeMismatch);
     EXPECT_EQ(decoder.stringIfPossible("count"), std::nullopt);
     EXPECT_EQ(decoder.decodeInt64("count"), 1200);
 }
 
 TEST(JSONCoding, MalformedOrEmptyDataIsCorrupted) {
     for (const char* text : {"", "{", "not json", "[1,]"})
-        EXPECT_EQ(decodingErrorOf([&] { parseJSON(text); }).kind(), DecodingError::Kind::dataCorrupted) << text;
+        EXPECT_EQ(decodingErrorOf([&] { parseJSON(text); }).kind(), DecodingError::Kind::dataCorrupted)
+            << text;
 }
 
 TEST(JSONCoding, EncodingKeepsTheOrderKeysWereWritten) {

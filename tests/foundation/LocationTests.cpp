@@ -2,9 +2,8 @@
 #include "platform/foundation/FileLocations.h"
 #include "tests/support/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace platform;
 

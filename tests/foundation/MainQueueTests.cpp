@@ -2,9 +2,8 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Task.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -49,7 +48,8 @@ TEST(Task, ResultComesBackOnTheMainQueue) {
 
 TEST(Task, ErrorsArriveAsResultsAndCancellationReachesTheWork) {
     std::exception_ptr error;
-    Task::run<int>([]() -> int { throw std::runtime_error("boom"); }, [&](Result<int> r) { error = r.error(); });
+    Task::run<int>([]() -> int { throw std::runtime_error("boom"); },
+                   [&](Result<int> r) { error = r.error(); });
     MainQueue::main().runUntilIdle();
     ASSERT_TRUE(error);
     EXPECT_EQ(localizedDescription(error), "boom");

@@ -3,10 +3,9 @@
 #include "platform/foundation/UUID.h"
 
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
-
 #include <regex>
 #include <set>
+#include <unicode/locid.h>
 
 using namespace platform;
 

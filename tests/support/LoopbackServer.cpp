@@ -127,8 +127,8 @@ void LoopbackServer::handle(int connection) {
         auto route = routes_.find(request.path);
         reply = route != routes_.end() ? route->second : defaultReply_;
     }
-    sendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\nContent-Type: " + reply.contentType +
-                            "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+    sendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\nContent-Type: " +
+                            reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                             "\r\nConnection: close\r\n\r\n" + reply.body);
 }
 

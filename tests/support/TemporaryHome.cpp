@@ -23,7 +23,11 @@ TemporaryHome::~TemporaryHome() {
     std::filesystem::remove_all(path_, error);
 }
 
-void useAppBundle() { platform::Bundle::setMain(TF_APP_BUNDLE); }
-void useExtensionBundle() { platform::Bundle::setMain(TF_EXTENSION_BUNDLE); }
+void useAppBundle() {
+    platform::Bundle::setMain(TF_APP_BUNDLE);
+}
+void useExtensionBundle() {
+    platform::Bundle::setMain(TF_EXTENSION_BUNDLE);
+}
 
 } // namespace tftest

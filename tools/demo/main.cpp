@@ -12,8 +12,8 @@
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Task.h"
-#include "platform/notifications/NotificationInbox.h"
 #include "platform/network/URLSession.h"
+#include "platform/notifications/NotificationInbox.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/widgetkit/WidgetCenter.h"
 #include "widgets/LockscreenWidget.h"
@@ -28,13 +28,16 @@ using namespace tallyfern;
 
 namespace {
 
-void heading(const std::string& text) { std::cout << "\n== " << text << " ==\n"; }
+void heading(const std::string& text) {
+    std::cout << "\n== " << text << " ==\n";
+}
 
 void searchFor(YouTubeService& client, const std::string& query) {
     std::cout << "search \"" << query << "\":\n";
     try {
         for (const auto& channel : client.search(query))
-            std::cout << "  " << std::left << std::setw(24) << channel.channelName << channel.channelId << "\n";
+            std::cout << "  " << std::left << std::setw(24) << channel.channelName << channel.channelId
+                      << "\n";
     } catch (const std::exception& error) {
         std::cout << "  " << platform::localizedDescription(error) << "\n";
     }
@@ -64,7 +67,8 @@ void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::files
     std::filesystem::create_directories(folder);
     platform::HeadlessHost host;
     auto time = currentTimeString();
-    auto write = [&](const platform::View& view, WidgetFamily family, ColorScheme scheme, const std::string& name) {
+    auto write = [&](const platform::View& view, WidgetFamily family, ColorScheme scheme,
+                     const std::string& name) {
         auto file = folder / (name + (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png");
         host.renderPNG(view, platform::RenderOptions::forWidget(family, scheme, 2), file);
         std::cout << "  " << file.string() << "\n";
@@ -77,9 +81,13 @@ void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::files
             return SimpleEntry{platform::Date::now(), channel, image, type, false};
         };
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-            write(SmallWidget{.entry = entry(WidgetType::subscribers), .forceEntryImage = true, .lastUpdatedTime = time},
+            write(SmallWidget{.entry = entry(WidgetType::subscribers),
+                              .forceEntryImage = true,
+                              .lastUpdatedTime = time},
                   WidgetFamily::systemSmall, scheme, stem + "-small-subscribers");
-            write(MediumWidget{.entry = entry(WidgetType::combined), .forceEntryImage = true, .lastUpdatedTime = time},
+            write(MediumWidget{.entry = entry(WidgetType::combined),
+                               .forceEntryImage = true,
+                               .lastUpdatedTime = time},
                   WidgetFamily::systemMedium, scheme, stem + "-medium-combined");
         }
         write(LockscreenWidget{.entry = entry(WidgetType::views)}, WidgetFamily::accessoryRectangular,
@@ -91,10 +99,13 @@ void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::files
 void printStored(const ChannelStorageService& store) {
     bool compact = StoreKeys::simplifyNumbers().get();
     for (const auto& channel : store.storedChannels()) {
-        auto count = [&](const std::string& text) { return compact ? compactCount(text) : groupedCount(text); };
+        auto count = [&](const std::string& text) {
+            return compact ? compactCount(text) : groupedCount(text);
+        };
         std::cout << "  " << std::left << std::setw(22) << channel.channelName << std::right << std::setw(14)
-                  << count(channel.subCount) << " subscribers" << std::setw(14) << count(channel.viewCount.value_or("0"))
-                  << " views  background " << (channel.bgColor ? channel.bgColor->hexString() : "default")
+                  << count(channel.subCount) << " subscribers" << std::setw(14)
+                  << count(channel.viewCount.value_or("0")) << " views  background "
+                  << (channel.bgColor ? channel.bgColor->hexString() : "default")
                   << (channel.milestoneEnabled ? "  milestones on" : "") << "\n";
     }
 }
@@ -165,13 +176,15 @@ int main(int argc, char** argv) {
     // The widget extension checks every refreshed channel whose milestone switch is on. An earlier
     // refresh saw 11,950 subscribers; the one now sees 12,400 and so has passed 12,000.
     auto& milestones = MilestoneNotificationService::shared();
-    std::cout << "  notification permission granted: " << (milestones.requestAuthorization() ? "yes" : "no") << "\n";
+    std::cout << "  notification permission granted: " << (milestones.requestAuthorization() ? "yes" : "no")
+              << "\n";
     auto earlier = channels[3];
     earlier.subCount = "11950";
     milestones.checkMilestone(earlier);
     milestones.checkMilestone(channels[3]);
     for (const auto& [channelId, count] : milestones.lastKnownSubCounts())
-        std::cout << "  last known count of " << channelId << ": " << groupedCount(std::to_string(count)) << "\n";
+        std::cout << "  last known count of " << channelId << ": " << groupedCount(std::to_string(count))
+                  << "\n";
     for (const auto& delivered : platform::NotificationInbox().deliveredNotifications()) {
         const auto& request = delivered.notification.request;
         std::cout << "  notification " << request.identifier << ": \"" << request.content.title << "\" \""
