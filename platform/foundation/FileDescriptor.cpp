@@ -1,6 +1,7 @@
 #include "FileDescriptor.h"
 
 #include <cerrno>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
@@ -14,6 +15,19 @@ bool writeAll(int fd, const std::string& bytes) {
         if (n <= 0)
             return false;
         written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "LocalSocket.h"
 
 #include "NotificationError.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,19 +53,6 @@ void setTimeouts(int fd, std::chrono::milliseconds timeout) {
     value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads until the peer closes its side; none on a time-out, an error or an oversized message.

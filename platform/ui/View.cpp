@@ -236,30 +236,26 @@ View View::layoutPriority(double priority) const {
     });
 }
 
+// A background (behind) or overlay (in front): the content is laid out in the view's frame.
+static View layered(const View& view, View content, Alignment alignment, bool inFront) {
+    return wrapped(
+        view,
+        [content, alignment, inFront](ElementPtr element, const EnvironmentValues& environment,
+                                      ResolveContext& context) -> ElementPtr {
+            EnvironmentValues inner = environment;
+            inner.stackAxis.reset();
+            auto secondary = combine(content.resolve(inner, context), alignment, environment.layoutDirection);
+            return std::make_shared<LayeredElement>(std::move(element), std::move(secondary), alignment,
+                                                    environment.layoutDirection, inFront);
+        });
+}
+
 View View::background(View content, Alignment alignment) const {
-    return wrapped(*this,
-                   [content, alignment](ElementPtr element, const EnvironmentValues& environment,
-                                        ResolveContext& context) -> ElementPtr {
-                       EnvironmentValues inner = environment;
-                       inner.stackAxis.reset();
-                       auto secondary =
-                           combine(content.resolve(inner, context), alignment, environment.layoutDirection);
-                       return std::make_shared<LayeredElement>(std::move(element), std::move(secondary),
-                                                               alignment, environment.layoutDirection, false);
-                   });
+    return layered(*this, std::move(content), alignment, false);
 }
 
 View View::overlay(View content, Alignment alignment) const {
-    return wrapped(*this,
-                   [content, alignment](ElementPtr element, const EnvironmentValues& environment,
-                                        ResolveContext& context) -> ElementPtr {
-                       EnvironmentValues inner = environment;
-                       inner.stackAxis.reset();
-                       auto secondary =
-                           combine(content.resolve(inner, context), alignment, environment.layoutDirection);
-                       return std::make_shared<LayeredElement>(std::move(element), std::move(secondary),
-                                                               alignment, environment.layoutDirection, true);
-                   });
+    return layered(*this, std::move(content), alignment, true);
 }
 
 View View::opacity(double value) const {

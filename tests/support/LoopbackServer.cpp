@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackServer.h"
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,16 +19,7 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-bool sendAll(int fd, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using platform::sendAll;
 
 } // namespace
 

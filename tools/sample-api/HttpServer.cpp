@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -15,22 +17,11 @@ namespace tallyfern::sampleapi {
 
 namespace {
 
+using platform::sendAll;
+
 constexpr int tickMs = 100;
 constexpr int idleLimitMs = 30'000;
 constexpr std::size_t largestBody = 1024 * 1024;
-
-bool sendAll(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 void sendError(int fd, int status) {
     HttpResponse response;
