@@ -1,22 +1,11 @@
 #include "platform/foundation/JSON.h"
+#include "tests/support/DecodingErrors.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
 
-namespace {
-
-DecodingError decodingErrorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DecodingError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "expected a decoding error";
-    return DecodingError(DecodingError::Kind::dataCorrupted, {}, "");
-}
-
-} // namespace
+using tftest::decodingErrorOf;
 
 TEST(KeyedDecoder, MissingNestedKeyReportsKeyAndPath) {
     JSON reply = parseJSON(R"({"items":[{"statistics":{"viewCount":"5"}}]})");

@@ -1,5 +1,6 @@
 #include "core/APIRecords.h"
 #include "core/TallyfernError.h"
+#include "tests/support/DecodingErrors.h"
 
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -9,15 +10,7 @@ using platform::DecodingError;
 
 namespace {
 
-DecodingError decodingErrorOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DecodingError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "expected a decoding error";
-    return DecodingError(DecodingError::Kind::dataCorrupted, {}, "");
-}
+using tftest::decodingErrorOf;
 
 const char* searchItem = R"({"id":{"channelId":"UCFBmANGxCWPEhjRhvqcitqB"},"snippet":{
     "channelId":"UCFBmANGxCWPEhjRhvqcitqB","title":"Pebble &amp; Pine",
