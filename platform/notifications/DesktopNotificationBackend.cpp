@@ -1,6 +1,7 @@
 #include "DesktopNotificationBackend.h"
 
 #include "NotificationError.h"
+#include "platform/foundation/MarkupEscaping.h"
 
 #include <algorithm>
 #include <map>
@@ -24,33 +25,6 @@ bool isServerUnavailable(const sdbus::Error& error) {
         "org.freedesktop.DBus.Error.UnknownObject",  "org.freedesktop.DBus.Error.UnknownInterface",
     };
     return std::find(std::begin(names), std::end(names), error.getName()) != std::end(names);
-}
-
-// Servers with "body-markup" read the body as markup, so a channel name must not become markup.
-std::string escapeMarkup(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&apos;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
 }
 
 // sdbus-c++ 1.2 leaks its bus object when connecting to an explicit address fails, so such an

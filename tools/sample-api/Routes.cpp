@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "platform/foundation/MarkupEscaping.h"
 #include "platform/foundation/URL.h"
 
 #include <algorithm>
@@ -76,33 +77,6 @@ std::string etagOf(const std::string& text) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "s%016llx", static_cast<unsigned long long>(hash));
     return buffer;
-}
-
-// Search results carry their titles as HTML text, as the real API sends them.
-std::string htmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -335,10 +309,10 @@ HttpResponse Routes::search(const HttpRequest& request) const {
         JSON snippet = JSON::object();
         snippet["publishedAt"] = channel.publishedAt;
         snippet["channelId"] = channel.id;
-        snippet["title"] = htmlEscaped(channel.title);
-        snippet["description"] = htmlEscaped(channel.description);
+        snippet["title"] = platform::escapeMarkup(channel.title, "&#39;");
+        snippet["description"] = platform::escapeMarkup(channel.description, "&#39;");
         snippet["thumbnails"] = thumbnails(channel);
-        snippet["channelTitle"] = htmlEscaped(channel.title);
+        snippet["channelTitle"] = platform::escapeMarkup(channel.title, "&#39;");
         snippet["liveBroadcastContent"] = "none";
         snippet["publishTime"] = channel.publishedAt;
         JSON item = JSON::object();
