@@ -1,5 +1,6 @@
 #include "AnalyticsService.h"
 
+#include "AppGroup.h"
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Bundle.h"
 
@@ -27,7 +28,12 @@ void AnalyticsService::initializeRecorder(const std::string& projectToken) {
     configuration.trackAutomaticEvents = true;
     configuration.flushInterval = 60;
     configuration.serverURL = platform::Bundle::main().setting("TALLYFERN_ANALYTICS_ENDPOINT");
+    configuration.takeInFrom = AppGroup::identifier;
     platform::AnalyticsRecorder::initialize(configuration);
+}
+
+void AnalyticsService::initializeExtensionRecorder() {
+    platform::AnalyticsRecorder::mainInstance().setUpHandOver(AppGroup::identifier);
 }
 
 void AnalyticsService::trackAppOpened() {

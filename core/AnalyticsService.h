@@ -15,8 +15,13 @@ public:
 
     // Sets the recorder up for this process with the project token: automatic events on, a flush
     // every 60 seconds, batches to the endpoint of the build (TALLYFERN_ANALYTICS_ENDPOINT). The
-    // app does this at launch; the widget extension never does, so its events wait in its queue.
+    // app does this at launch. Each flush also sends, with this token, the events that the widget
+    // extension handed over in the app group's shared queue.
     static void initializeRecorder(const std::string& projectToken);
+    // For the widget extension, which never holds the token: every event of this process goes into
+    // the app group's shared queue (durably, bounded like the recorder's own) and nothing is sent;
+    // the app's recorder sends them at its next flush.
+    static void initializeExtensionRecorder();
 
     void trackAppOpened();
     void trackChannelsLoaded(std::int64_t numChannels, const std::vector<std::string>& channelNames);

@@ -1,11 +1,34 @@
 #include "AppGroup.h"
 
+#include "platform/foundation/FileLocations.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
 namespace tallyfern {
 
 std::shared_ptr<platform::UserDefaults> AppGroup::defaults() {
-    if (auto suite = platform::UserDefaults::suite(identifier))
-        return suite;
-    return platform::UserDefaults::standard();
+    // Decided once per container, so that every key of a process lives in the same file.
+    static std::mutex mutex;
+    static auto* decided = new std::map<std::filesystem::path, std::shared_ptr<platform::UserDefaults>>();
+    auto container = platform::FileLocations::appGroupContainer(identifier);
+    std::lock_guard lock(mutex);
+    if (auto it = decided->find(container); it != decided->end())
+        return it->second;
+    auto suite = platform::UserDefaults::suite(identifier);
+    if (!suite) {
+        suite = platform::UserDefaults::standard();
+        std::fprintf(stderr,
+                     "%s: the shared store in %s cannot be opened; settings are kept in %s and are not "
+                     "shared with the other program\n",
+                     program_invocation_short_name, container.c_str(),
+                     suite ? suite->path().c_str() : "no store at all");
+        std::fflush(stderr);
+    }
+    decided->emplace(container, suite);
+    return suite;
 }
 
 platform::DataStorage StoreKeys::channels() {

@@ -12,9 +12,11 @@ namespace tallyfern {
 struct AppGroup {
     static constexpr const char* identifier = "group.com.mossvale.Statmoor";
 
-    // The app-group suite, opened once per process on first use; the process's standard suite when
-    // it cannot be opened (then nothing is shared with the other deliverable). Null only when no
-    // suite at all can be opened, which the bindings below turn into their defaults.
+    // The app-group suite, opened once per process on first use. Only when its folder or file cannot
+    // be created or opened at all (not when another process holds it busy) is it the process's
+    // standard suite instead, decided once for every key and reported on standard error; then
+    // nothing is shared with the other deliverable. Null only when no suite at all can be opened,
+    // which the bindings below turn into their defaults.
     static std::shared_ptr<platform::UserDefaults> defaults();
 };
 

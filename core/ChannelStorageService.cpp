@@ -49,8 +49,9 @@ void ChannelStorageService::setRefreshFrequency(RefreshFrequencies value) {
     } catch (const std::exception&) {
         return;
     }
-    if (!refreshFrequencyData.set(data))
-        return;
+    // A write the store does not take at once stays pending and is written later, so the widgets
+    // are reloaded either way.
+    refreshFrequencyData.set(data);
     platform::WidgetCenter::shared().reloadAllTimelines();
 }
 

@@ -21,7 +21,8 @@ public:
 
 // The channel list ("channels") and the refresh interval ("refreshFrequency") in the shared store.
 // Holds nothing but the two bindings: every operation reads the store afresh, so all instances,
-// in every process, work on the same values. Reading never fails.
+// in every process, work on the same values. Reading never fails. A write the store cannot take at
+// once is kept pending by the suite (reads in this process already see it) and retried.
 class ChannelStorageService : public ChannelStorageServiceProtocol {
 public:
     // Bound to the app-group suite.

@@ -16,18 +16,45 @@ struct AnalyticsRecorder::State : std::enable_shared_from_this<State> {
 
     mutable std::mutex mutex;
     std::optional<Configuration> configuration;
+    std::string handOverGroup;
     std::shared_ptr<EventQueue> queue;
+    std::shared_ptr<EventQueue> sharedQueue;
     // One flush at a time, so that no batch goes out twice.
     std::mutex flushMutex;
 
     // The queue at the recorder's place, opened on first use and again when the place moved (the
     // main instance follows the running deliverable and its home).
     std::shared_ptr<EventQueue> currentQueue() {
-        auto path = database ? *database : defaultDatabasePath();
+        std::string group;
+        {
+            std::lock_guard lock(mutex);
+            group = handOverGroup;
+        }
+        auto path = !group.empty() ? sharedQueuePath(group) : database ? *database : defaultDatabasePath();
+        return opened(queue, path);
+    }
+
+    std::shared_ptr<EventQueue> opened(std::shared_ptr<EventQueue>& slot, const std::filesystem::path& path) {
         std::lock_guard lock(mutex);
-        if (!queue || queue->path() != path)
-            queue = EventQueue::open(path, maximumQueuedEvents);
-        return queue;
+        if (!slot || slot->path() != path)
+            slot = EventQueue::open(path, maximumQueuedEvents);
+        return slot;
+    }
+
+    // Sends the queue batch by batch; a batch leaves the queue only once the server took it.
+    bool sendAll(EventQueue& from, const Configuration& configuration) {
+        for (;;) {
+            auto entries = from.oldest(batchSize);
+            if (entries.empty())
+                return true;
+            JSON events = JSON::array();
+            for (const auto& entry : entries)
+                events.push_back(entry.event.json());
+            Data batch = encodeJSON(JSON{{"events", events}});
+            if (!sender->send(configuration.serverURL, configuration.token, batch))
+                return false;
+            from.removeThrough(entries.back().sequence);
+        }
     }
 
     std::optional<Configuration> currentConfiguration() const {
@@ -43,18 +70,12 @@ struct AnalyticsRecorder::State : std::enable_shared_from_this<State> {
         auto configuration = currentConfiguration();
         if (!configuration || configuration->token.empty() || configuration->serverURL.empty())
             return queue->count() == 0;
-        for (;;) {
-            auto entries = queue->oldest(batchSize);
-            if (entries.empty())
-                return true;
-            JSON events = JSON::array();
-            for (const auto& entry : entries)
-                events.push_back(entry.event.json());
-            Data batch = encodeJSON(JSON{{"events", events}});
-            if (!sender->send(configuration->serverURL, configuration->token, batch))
-                return false;
-            queue->removeThrough(entries.back().sequence);
-        }
+        if (!sendAll(*queue, *configuration))
+            return false;
+        if (configuration->takeInFrom.empty())
+            return true;
+        auto handedOver = opened(sharedQueue, sharedQueuePath(configuration->takeInFrom));
+        return handedOver && sendAll(*handedOver, *configuration);
     }
 
     void flushInBackground() {
@@ -114,6 +135,22 @@ bool AnalyticsRecorder::setUp(const Configuration& configuration) {
     if (configuration.flushInterval > 0)
         state_->scheduleFlush(configuration.flushInterval);
     return true;
+}
+
+bool AnalyticsRecorder::setUpHandOver(const std::string& appGroup) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->configuration)
+        return false;
+    Configuration handingOver;
+    handingOver.trackAutomaticEvents = false;
+    handingOver.flushInterval = 0;
+    state_->configuration = handingOver;
+    state_->handOverGroup = appGroup;
+    return true;
+}
+
+std::filesystem::path AnalyticsRecorder::sharedQueuePath(const std::string& appGroup) {
+    return FileLocations::appGroupContainer(appGroup) / "Analytics" / "shared-events.sqlite";
 }
 
 bool AnalyticsRecorder::isSetUp() const {

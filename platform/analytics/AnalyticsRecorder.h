@@ -18,6 +18,11 @@ namespace platform {
 // dies. Until the recorder is set up with a project token, events only wait in the queue; once it
 // is, they are sent at set-up and then every flush interval (by the shared clock, through the main
 // queue's timer), and a batch the server did not take stays queued for the next flush.
+//
+// A deliverable without the token hands its events over through a queue in the app group
+// (setUpHandOver); the recorder with the token sends them at its flushes and removes each batch
+// from that queue only once the server took it, so a process killed on either side loses none
+// (a batch sent just before a kill may go out twice, under the same insert IDs).
 class AnalyticsRecorder {
 public:
     struct Configuration {
@@ -27,6 +32,9 @@ public:
         double flushInterval = 60;
         // Where batches go; empty keeps every event queued.
         std::string serverURL;
+        // An app group whose shared queue (filled by a deliverable that hands its events over) is
+        // also sent, with this token, at every flush; empty for none.
+        std::string takeInFrom;
     };
 
     static constexpr std::size_t maximumQueuedEvents = 10'000;
@@ -47,6 +55,10 @@ public:
 
     // Only the first call counts; false for later ones.
     bool setUp(const Configuration& configuration);
+    // Sets the recorder up to hand its events over instead: every event goes into the app group's
+    // shared queue, where the recorder set up with the token and `takeInFrom` that group picks it
+    // up; this one sends nothing. Counts as the first set-up like setUp.
+    bool setUpHandOver(const std::string& appGroup);
     bool isSetUp() const;
 
     void track(const std::string& event, AnalyticsProperties properties = {});
@@ -61,6 +73,8 @@ public:
 
     // The queue of the running deliverable: <application support>/Analytics/events.sqlite.
     static std::filesystem::path defaultDatabasePath();
+    // The queue events are handed over in: <app group container>/Analytics/shared-events.sqlite.
+    static std::filesystem::path sharedQueuePath(const std::string& appGroup);
 
 private:
     struct State;

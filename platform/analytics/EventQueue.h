@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -16,7 +17,9 @@ namespace platform {
 
 // The recorder's persistent queue: one SQLite database, oldest event first. An event is on disk
 // once append returns (a process killed after that keeps it). The queue holds at most its
-// capacity; appending beyond it drops the oldest events.
+// capacity; appending beyond it drops the oldest events. Several processes may use one queue.
+// A damaged database is kept aside under a name with the time, reported on standard error, and
+// replaced by a fresh queue, so recording goes on.
 class EventQueue {
 public:
     struct Entry {
@@ -42,15 +45,24 @@ public:
     bool setMarkerOnce(const std::string& marker);
 
 private:
+    using Identity = std::pair<unsigned long, unsigned long>;
+
     EventQueue(std::filesystem::path path, std::size_t capacity)
         : path_(std::move(path)), capacity_(capacity) {}
     bool openDatabase();
-    bool execute(const char* sql);
+    int connect();
+    void close();
+    void startAfresh(int code, Identity damaged);
+    // Runs one step on the current file; a damaged file is kept aside and the step run again on a
+    // fresh one.
+    template <class Step> int run(Step step);
+    int execute(const char* sql);
 
     std::filesystem::path path_;
     std::size_t capacity_;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    Identity identity_{0, 0};
 };
 
 } // namespace platform

@@ -54,7 +54,8 @@ public:
         return value ? std::move(*value) : default_;
     }
 
-    // Whether the value was written.
+    // Whether the value is on disk now; when not, it is pending in the suite, which every read
+    // already sees, and is written as soon as the database takes it.
     bool set(const T& value) const {
         if (!suite_)
             return false;

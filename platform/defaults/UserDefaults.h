@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Data.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -46,6 +49,12 @@ private:
 // read and write it at once: every write is one atomic transaction and the last writer wins.
 // One instance per suite and location per process, shared by every reader and writer; safe to use
 // from any thread.
+//
+// No change is dropped: one that the database does not take at once (full disk, a lock held by
+// another process, a read-only file) stays pending in this process, where every read already sees
+// it, and is retried in the background with growing pauses, and once more before the process exits.
+// What still cannot be written is reported on standard error. A damaged database is kept aside,
+// reported, and replaced by a fresh one.
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
 public:
     // A suite whose name starts with "group." lives in that app group's container, any other in
@@ -54,6 +63,8 @@ public:
     static std::shared_ptr<UserDefaults> suite(const std::string& name);
     // The running deliverable's own suite.
     static std::shared_ptr<UserDefaults> standard();
+    // Null only when the folder or the file cannot be created or opened at all: a database that
+    // another process holds locked is waited for, a damaged one is kept aside and started afresh.
     // A suite kept in the given database file (shared like the named ones).
     static std::shared_ptr<UserDefaults> atPath(const std::filesystem::path& database);
 
@@ -71,7 +82,9 @@ public:
     std::optional<double> doubleForKey(const std::string& key) const;
     std::optional<StoredType> typeForKey(const std::string& key) const;
 
-    // Each returns whether the value was written (false only when the database refused it).
+    // Each returns whether the value is on disk now. When it is not, the change is pending: reads
+    // in this process see it, and it is retried until written or the process ends. Only a key or
+    // value beyond SQLite's size limit is refused outright (then nothing changes).
     bool setData(const std::string& key, const Data& value);
     bool setString(const std::string& key, const std::string& value);
     bool setBool(const std::string& key, bool value);
@@ -83,12 +96,47 @@ public:
     // removes the key through this suite. Changes made by other processes are not observed.
     [[nodiscard]] ObservationToken observe(const std::string& key, std::function<void()> callback);
 
+    // How many changes of this suite wait to be written.
+    std::size_t pendingChangeCount() const;
+
+    // Whether every change asked for in this process, in every suite, is on disk: pending ones are
+    // retried for up to `wait`. Those still not written are reported once on standard error, with
+    // the reason. A program calls this before it exits to turn a lost change into its exit status;
+    // the process does the same at exit on its own, bounded by exitWait.
+    static bool writePendingChanges(std::chrono::milliseconds wait = exitWait);
+    static constexpr std::chrono::milliseconds exitWait{15'000};
+
+    // A value as stored: its type and one of the three representations.
+    struct StoredValue {
+        StoredType type;
+        std::string bytes;        // data and text
+        std::int64_t integer = 0; // flags and whole numbers
+        double number = 0;
+    };
+
 private:
     explicit UserDefaults(std::filesystem::path path);
-    bool open();
-    template <class Bind> bool write(const std::string& key, Bind bind);
-    template <class T, class Read>
-    std::optional<T> read(const std::string& key, StoredType type, Read read) const;
+    struct Pending {
+        std::optional<StoredValue> value; // none: the key is removed
+        std::string reason;
+    };
+    friend class PendingWriter;
+
+    using Changes = std::map<std::string, std::optional<StoredValue>>;
+
+    bool open() const;
+    int connect() const;
+    static int prepare(sqlite3* db);
+    void close() const;
+    void ensureCurrent() const;
+    void startAfresh(int code, std::pair<unsigned long, unsigned long> damaged) const;
+    int commitOnce(const Changes& changes) const;
+    int commit(const Changes& changes) const;
+    bool write(const std::string& key, std::optional<StoredValue> value);
+    // Tries the pending changes once, in one transaction; true when none is left.
+    bool retryPending();
+    std::vector<std::pair<std::string, std::string>> pendingReasons() const;
+    std::optional<StoredValue> lookup(const std::string& key) const;
     void notify(const std::string& key);
     void unsubscribe(const std::shared_ptr<ObservationToken::Observer>& observer);
 
@@ -96,7 +144,9 @@ private:
 
     std::filesystem::path path_;
     mutable std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    mutable sqlite3* db_ = nullptr;
+    mutable std::pair<unsigned long, unsigned long> fileIdentity_{0, 0}; // device, inode
+    std::map<std::string, Pending> pending_;
     std::mutex observersMutex_;
     std::multimap<std::string, std::shared_ptr<ObservationToken::Observer>> observers_;
 };

@@ -9,12 +9,13 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
 namespace tftest {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, bool withStandardError) {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make pipes");
@@ -22,6 +23,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    if (withStandardError)
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -74,6 +77,15 @@ std::optional<std::string> ChildProcess::readLine(double timeoutSeconds) {
             return std::nullopt;
         buffered_.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+std::vector<std::string> ChildProcess::readAllLines() {
+    std::vector<std::string> lines;
+    while (auto line = readLine())
+        lines.push_back(*line);
+    if (!buffered_.empty())
+        lines.push_back(std::exchange(buffered_, {}));
+    return lines;
 }
 
 void ChildProcess::closeInput() {

@@ -8,10 +8,11 @@
 namespace tftest {
 
 // A real child process of the test, started from an argument vector, with a pipe to its standard
-// input and one from its standard output. The destructor kills and reaps it if it still runs.
+// input and one from its standard output (and standard error too, when asked). The destructor kills
+// and reaps it if it still runs.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& arguments);
+    explicit ChildProcess(const std::vector<std::string>& arguments, bool withStandardError = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -20,6 +21,8 @@ public:
     // The next line of output without its newline; none at the end of the output or after the
     // time-out, which only guards against a child that hangs.
     std::optional<std::string> readLine(double timeoutSeconds = 60);
+    // Every line until the end of the output.
+    std::vector<std::string> readAllLines();
     void closeInput();
     void kill(int signal);
     // Waits for the end: the exit status, or minus the signal that ended it.

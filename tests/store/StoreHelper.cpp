@@ -3,6 +3,11 @@
 //   store_helper BUNDLE write-channels WRITER COUNT   rewrites "channels" COUNT times (0: until killed)
 //   store_helper BUNDLE read-channels                 reads "channels" until its input closes
 //   store_helper BUNDLE reload-and-die KIND           asks for a reload, then kills itself
+//   store_helper BUNDLE hold-lock                     holds the shared store's write lock until its
+//                                                     input closes
+//   store_helper BUNDLE store-and-exit COUNT WAIT_MS  stores COUNT channels, exits 1 when the change
+//                                                     could not be written within WAIT_MS
+//   store_helper BUNDLE show-store                    prints what the shared store holds on disk
 #include "core/AppGroup.h"
 #include "core/ChannelStorageService.h"
 #include "platform/foundation/Bundle.h"
@@ -11,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -75,6 +81,48 @@ int readChannels() {
     return 0;
 }
 
+int holdLock() {
+    auto path = tallyfern::AppGroup::defaults()->path();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::printf("released\n");
+    return 0;
+}
+
+int storeAndExit(long count, long waitMilliseconds) {
+    ChannelStorageService store;
+    store.storeChannels(listFor("exit", count - 1));
+    std::printf("reads %zu\n", store.storedChannels().size());
+    std::fflush(stdout);
+    return platform::UserDefaults::writePendingChanges(std::chrono::milliseconds(waitMilliseconds)) ? 0 : 1;
+}
+
+// Reads the file with a connection of its own, past anything this process might keep pending.
+int showStore() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(tallyfern::AppGroup::defaults()->path().c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, length(value) FROM entries ORDER BY key", -1, &select, nullptr);
+    while (select && sqlite3_step(select) == SQLITE_ROW)
+        std::printf("%s %d\n", reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                    sqlite3_column_int(select, 1));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    std::printf("end\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,5 +138,11 @@ int main(int argc, char** argv) {
         platform::WidgetCenter::shared().reloadTimelines(argv[3]);
         raise(SIGKILL);
     }
+    if (command == "hold-lock")
+        return holdLock();
+    if (command == "store-and-exit" && argc == 5)
+        return storeAndExit(std::stol(argv[3]), std::stol(argv[4]));
+    if (command == "show-store")
+        return showStore();
     return 2;
 }

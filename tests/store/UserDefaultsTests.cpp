@@ -1,5 +1,6 @@
 #include "platform/defaults/AppStorage.h"
 #include "platform/foundation/FileLocations.h"
+#include "tests/store/DatabaseDamage.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cmath>
@@ -170,16 +171,27 @@ TEST_F(UserDefaultsTest, AnObserverMayEndItsOwnSubscription) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableDatabaseOpensNoSuite) {
+TEST_F(UserDefaultsTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshSuiteOpened) {
     auto path = home.path() / "garbage.sqlite";
+    std::string junk(8192, 'x');
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        std::string junk(8192, 'x');
         std::fwrite(junk.data(), 1, junk.size(), file);
         std::fclose(file);
     }
-    EXPECT_EQ(UserDefaults::atPath(path), nullptr);
+    testing::internal::CaptureStderr();
+    auto opened = UserDefaults::atPath(path);
+    auto errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->typeForKey("anything"), std::nullopt);
+    EXPECT_TRUE(opened->setString("anything", "new"));
+    EXPECT_EQ(opened->stringForKey("anything"), "new");
+
+    auto aside = tftest::keptAside(path);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(tftest::fileContents(aside[0]), junk);
+    EXPECT_NE(errors.find("file is not a database"), std::string::npos) << errors;
 }
 
 } // namespace

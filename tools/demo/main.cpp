@@ -202,5 +202,6 @@ int main(int argc, char** argv) {
     heading("Usage events recorded");
     for (const auto& event : platform::AnalyticsRecorder::mainInstance().queuedEvents())
         std::cout << "  " << event.name << "\n";
-    return 0;
+    // A change the store could not take is reported on standard error; the exit status says so too.
+    return platform::UserDefaults::writePendingChanges() ? 0 : 1;
 }
