@@ -1,6 +1,7 @@
-// Every reader of stored or inter-process JSON, fed the real file or message with a nested or
-// oversized part: what is too deep is a miss or is skipped, what is not is read as it was written,
-// and nothing crashes. Each case runs in its own temporary home.
+// The readers and writers of stored, inter-process and API JSON at their limits: what is too deep
+// is a miss or is skipped, what is not is read as it was written, text that is not UTF-8 is
+// refused, and nothing crashes. Each case runs in its own temporary home.
+#include "core/APIRecords.h"
 #include "core/AppGroup.h"
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeChannel.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/notifications/Authorization.h"
+#include "platform/notifications/NotificationError.h"
 #include "platform/notifications/NotificationInbox.h"
 #include "platform/notifications/NotificationRequest.h"
 #include "platform/notifications/NotificationResponseListener.h"
@@ -227,4 +229,75 @@ TEST(NestedInput, EveryReaderRefusesWhatIsTooDeepAndKeepsTheRestAsGiven) {
             }
         }
     }
+}
+
+TEST(NestedInput, ANotificationTooDeepToStoreLeavesTheInboxAsItWas) {
+    tftest::TemporaryHome home;
+    platform::ScopedTestClock clock;
+    platform::NotificationInbox inbox;
+    platform::Notification first{platform::Date::now(),
+                                 {"milestone-1", {"Orbit Workshop", "1M", {}, JSON::object()}}};
+    inbox.add(appIdentifier, first);
+    // The inbox wraps userInfo in five levels: [ {notification: {request: {content: {userInfo
+    for (std::size_t depth : {platform::maximumJSONDepth - 6, platform::maximumJSONDepth - 4}) {
+        SCOPED_TRACE(depth);
+        platform::Notification nested = first;
+        nested.request.identifier = "milestone-" + std::to_string(depth);
+        nested.request.content.userInfo =
+            platform::parseJSON(repeated(R"({"a":)", depth) + "1" + repeated("}", depth));
+        bool fits = depth + 5 <= platform::maximumJSONDepth;
+        try {
+            inbox.add(appIdentifier, nested);
+            EXPECT_TRUE(fits);
+        } catch (const platform::NotificationError& error) {
+            EXPECT_FALSE(fits);
+            EXPECT_EQ(error.errorCode(), platform::NotificationError::Code::storageFailed);
+        }
+        auto delivered = inbox.deliveredNotifications();
+        ASSERT_EQ(delivered.size(), fits ? 2u : 1u);
+        EXPECT_EQ(delivered[0].notification, first);
+        if (fits) {
+            EXPECT_EQ(delivered[1].notification, nested) << "kept as given";
+        }
+        inbox.remove(nested.request.identifier);
+    }
+}
+
+TEST(TextBoundaries, TextThatIsNotUTF8IsRefusedWhereItEntersAndNeverRewritten) {
+    tftest::TemporaryHome home;
+    const std::string latin1Title = "Caf\xE9 Workshop";
+    std::string search = R"({"items":[{"snippet":{"channelId":"UC1","title":")" + latin1Title +
+                         R"(","thumbnails":{"high":{"url":"https://a"}}}}]})";
+    std::string statistics = R"({"items":[{"statistics":{"subscriberCount":"1)" + std::string("\xC0\xB1") +
+                             R"(","viewCount":"2"}}]})";
+    for (const auto& [name, decode] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"search reply", [&] { tallyfern::Response<tallyfern::Channel>::decode(search); }},
+             {"channels reply", [&] { tallyfern::Response<tallyfern::ChannelID>::decode(search); }},
+             {"statistics reply", [&] { tallyfern::Response<tallyfern::Statistics>::decode(statistics); }},
+         }) {
+        SCOPED_TRACE(name);
+        try {
+            decode();
+            ADD_FAILURE() << "expected a decoding error";
+        } catch (const platform::DecodingError& error) {
+            EXPECT_EQ(error.kind(), platform::DecodingError::Kind::dataCorrupted);
+            EXPECT_NE(error.debugDescription().find("is not well-formed UTF-8"), std::string::npos);
+        }
+    }
+
+    // A record that holds such text is refused by the encoder, so the stored list keeps its bytes.
+    auto suite =
+        platform::UserDefaults::atPath(platform::FileLocations::temporaryDirectory() / "store.sqlite");
+    tallyfern::ChannelStorageService store(suite);
+    tallyfern::YouTubeChannel channel;
+    channel.channelName = "Orbit Workshop";
+    channel.channelId = channelKey;
+    store.storeChannels({channel});
+    std::string before = suite->dataForKey(tallyfern::StoreKeys::channelsKey).value_or("");
+    auto renamed = channel;
+    renamed.channelName = latin1Title;
+    EXPECT_THROW(tallyfern::encodeChannels({renamed}), platform::EncodingError);
+    store.storeChannels({renamed});
+    EXPECT_EQ(suite->dataForKey(tallyfern::StoreKeys::channelsKey).value_or(""), before);
+    EXPECT_EQ(store.storedChannels(), std::vector{channel});
 }
