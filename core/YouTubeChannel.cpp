@@ -3,7 +3,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UUID.h"
 
+#include <cmath>
 #include <functional>
+#include <utility>
 
 namespace tallyfern {
 
@@ -13,8 +15,8 @@ using platform::KeyedDecoder;
 
 namespace {
 
-JSON encodeColor(const std::optional<platform::UIColor>& color) {
-    return color ? CustomColor::from(*color).encode() : JSON(nullptr);
+JSON encodeColor(const std::optional<platform::UIColor>& color, std::vector<std::string> codingPath) {
+    return color ? CustomColor::from(*color).encode(std::move(codingPath)) : JSON(nullptr);
 }
 
 std::optional<platform::UIColor> decodeColor(const KeyedDecoder& decoder, const std::string& key) {
@@ -37,12 +39,18 @@ CustomColor CustomColor::from(const platform::UIColor& color) {
     return stored;
 }
 
-JSON CustomColor::encode() const {
+JSON CustomColor::encode(std::vector<std::string> codingPath) const {
     JSON object = JSON::object();
-    object["red"] = red;
-    object["green"] = green;
-    object["blue"] = blue;
-    object["alpha"] = alpha;
+    for (const auto& [key, component] :
+         {std::pair{"red", red}, {"green", green}, {"blue", blue}, {"alpha", alpha}}) {
+        // JSON has no form for these; writing null would lose the colour on the next read.
+        if (!std::isfinite(component)) {
+            codingPath.push_back(key);
+            throw platform::EncodingError(codingPath, "Unable to encode the non-finite colour component " +
+                                                          std::to_string(component) + ".");
+        }
+        object[key] = component;
+    }
     return object;
 }
 
@@ -67,16 +75,21 @@ YouTubeChannel YouTubeChannel::preview() {
     return channel;
 }
 
-JSON YouTubeChannel::encode() const {
+JSON YouTubeChannel::encode(const std::vector<std::string>& codingPath) const {
+    auto pathTo = [&](const char* key) {
+        auto path = codingPath;
+        path.push_back(key);
+        return path;
+    };
     JSON object = JSON::object();
     object["channelName"] = channelName;
     object["profileImage"] = profileImage;
     object["subCount"] = subCount;
     object["viewCount"] = viewCount ? JSON(*viewCount) : JSON(nullptr);
     object["channelId"] = channelId;
-    object["bgColor"] = encodeColor(bgColor);
-    object["accentColor"] = encodeColor(accentColor);
-    object["numberColor"] = encodeColor(numberColor);
+    object["bgColor"] = encodeColor(bgColor, pathTo("bgColor"));
+    object["accentColor"] = encodeColor(accentColor, pathTo("accentColor"));
+    object["numberColor"] = encodeColor(numberColor, pathTo("numberColor"));
     object["milestoneEnabled"] = milestoneEnabled;
     object["id"] = id;
     return object;
@@ -127,7 +140,7 @@ std::size_t YouTubeChannel::hash() const {
 platform::Data encodeChannels(const std::vector<YouTubeChannel>& channels) {
     JSON array = JSON::array();
     for (const auto& channel : channels)
-        array.push_back(channel.encode());
+        array.push_back(channel.encode({"Index " + std::to_string(array.size())}));
     return platform::encodeJSON(array);
 }
 

@@ -19,7 +19,8 @@ struct CustomColor {
     static CustomColor from(const platform::UIColor& color);
     platform::UIColor uiColor() const { return platform::UIColor(red, green, blue, alpha); }
 
-    platform::JSON encode() const;
+    // Throws EncodingError for a component that is not finite: JSON cannot carry it.
+    platform::JSON encode(std::vector<std::string> codingPath = {}) const;
     // Requires all four numeric components.
     static CustomColor decode(const platform::JSON& value, const std::vector<std::string>& codingPath = {});
 
@@ -44,8 +45,9 @@ struct YouTubeChannel {
     static YouTubeChannel preview();
     static constexpr const char* previewName = "TallyfernPrev";
 
-    // Every key is written, in field order; absent values as null.
-    platform::JSON encode() const;
+    // Every key is written, in field order; absent values as null. Throws EncodingError for a colour
+    // that JSON cannot carry unchanged.
+    platform::JSON encode(const std::vector<std::string>& codingPath = {}) const;
     // Throws DecodingError when a required key fails; the forgiving keys never fail.
     static YouTubeChannel decode(const platform::JSON& value,
                                  const std::vector<std::string>& codingPath = {});
@@ -54,7 +56,8 @@ struct YouTubeChannel {
     std::size_t hash() const;
 };
 
-// The JSON array form of a list of channels, as stored under "channels".
+// The JSON array form of a list of channels, as stored under "channels". Throws EncodingError for
+// a record that cannot be written unchanged (see encodeJSON).
 platform::Data encodeChannels(const std::vector<YouTubeChannel>& channels);
 // Throws DecodingError when the data is not an array of records; one bad record fails the list.
 std::vector<YouTubeChannel> decodeChannels(const platform::Data& data);

@@ -1,5 +1,6 @@
 #include "ObjectStorage.h"
 
+#include "CacheEntry.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
 
@@ -33,14 +34,23 @@ std::string hashedName(const std::string& key) {
     return text;
 }
 
-bool isExpired(const std::optional<Date>& expires, Date now) {
-    return expires && *expires <= now;
+// An entry is usable until its expiry, and only while that expiry lies no further ahead than the
+// store's lifetime: one written while the clock ran ahead would otherwise be trusted far too long.
+bool isUsable(const std::optional<Date>& expires, Date now, double lifetime) {
+    if (!expires)
+        return true;
+    return *expires > now && (lifetime <= 0 || *expires <= now.addingTimeInterval(lifetime));
 }
 
-std::optional<Date> expiryFrom(std::optional<double> seconds, Date now) {
-    if (!seconds || *seconds <= 0)
+// A requested expiry longer than the store's lifetime is cut to it, so that every expiry it wrote
+// passes the check above.
+std::optional<Date> expiryFrom(std::optional<double> requested, double lifetime, Date now) {
+    double seconds = requested.value_or(lifetime);
+    if (seconds <= 0)
         return std::nullopt;
-    return now.addingTimeInterval(*seconds);
+    if (lifetime > 0 && seconds > lifetime)
+        seconds = lifetime;
+    return now.addingTimeInterval(seconds);
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
@@ -48,14 +58,8 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-struct DiskEntry {
-    std::string key;
-    JSON value;
-    std::optional<Date> expires;
-};
-
 // Any failure to read or understand the file gives none: the entry is a miss.
-std::optional<DiskEntry> readEntryFile(const std::filesystem::path& path) {
+std::optional<CacheEntry> readEntryFile(const std::filesystem::path& path) {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
     if (error || size > largestEntry)
@@ -66,12 +70,7 @@ std::optional<DiskEntry> readEntryFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     try {
-        JSON entry = parseJSON(text.str());
-        KeyedDecoder decoder(entry);
-        DiskEntry result{decoder.decodeString("key"), decoder.decodeValue("value"), std::nullopt};
-        if (decoder.contains("expires") && !entry["expires"].is_null())
-            result.expires = Date{decoder.decodeDouble("expires")};
-        return result;
+        return CacheEntry::decode(text.str());
     } catch (const DecodingError&) {
         return std::nullopt;
     }
@@ -123,16 +122,16 @@ JSON ObjectStorage::object(const std::string& key) const {
     {
         std::lock_guard lock(mutex_);
         if (auto it = entries_.find(key); it != entries_.end()) {
-            if (!isExpired(it->second.expires, now))
+            if (isUsable(it->second.expires, now, memory_.expiry))
                 return it->second.value;
             entries_.erase(it);
         }
     }
     auto stored = readDisk(key);
-    if (!stored || isExpired(stored->expires, now))
+    if (!stored || !isUsable(stored->expires, now, disk_.expiry))
         throw StorageError(StorageError::notFound);
     // The memory copy lives no longer than the disk entry it came from.
-    auto memoryExpiry = expiryFrom(memory_.expiry, now);
+    auto memoryExpiry = expiryFrom(std::nullopt, memory_.expiry, now);
     if (!stored->expires || (memoryExpiry && *memoryExpiry < *stored->expires))
         stored->expires = memoryExpiry;
     std::lock_guard lock(mutex_);
@@ -149,13 +148,7 @@ bool ObjectStorage::existsObject(const std::string& key) const {
     }
 }
 
-void ObjectStorage::writeDisk(const std::string& key, const JSON& value, std::optional<Date> expires) const {
-    JSON entry = JSON::object();
-    entry["key"] = key;
-    entry["expires"] = expires ? JSON(expires->timeIntervalSince1970) : JSON(nullptr);
-    entry["value"] = value;
-    Data bytes = encodeJSON(entry);
-
+void ObjectStorage::writeDisk(const std::string& key, const Data& bytes) const {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     std::string temporary = (folder_ / ("." + hashedName(key) + ".XXXXXX" + temporarySuffix)).string();
@@ -171,15 +164,17 @@ void ObjectStorage::writeDisk(const std::string& key, const JSON& value, std::op
 }
 
 void ObjectStorage::setObject(const JSON& value, const std::string& key, std::optional<double> expiry) {
-    std::lock_guard entry(entryLock(key));
     Date now = Date::now();
+    // Encoded before anything changes, so a value that cannot be stored leaves the old entry.
+    Data bytes = CacheEntry{key, value, expiryFrom(expiry, disk_.expiry, now)}.encode();
+    std::lock_guard entry(entryLock(key));
     {
         std::lock_guard lock(mutex_);
         entries_.erase(key);
     }
-    writeDisk(key, value, expiryFrom(expiry ? expiry : disk_.expiry, now));
+    writeDisk(key, bytes);
     std::lock_guard lock(mutex_);
-    entries_[key] = MemoryEntry{value, expiryFrom(expiry ? expiry : memory_.expiry, now)};
+    entries_[key] = MemoryEntry{value, expiryFrom(expiry, memory_.expiry, now)};
 }
 
 void ObjectStorage::removeObject(const std::string& key) {
@@ -209,7 +204,9 @@ void ObjectStorage::removeExpiredObjects() {
     Date now = Date::now();
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(entries_, [&](const auto& entry) { return isExpired(entry.second.expires, now); });
+        std::erase_if(entries_, [&](const auto& entry) {
+            return !isUsable(entry.second.expires, now, memory_.expiry);
+        });
     }
 
     auto abandoned = std::filesystem::file_time_type::clock::now() - abandonedAfter;
@@ -224,7 +221,7 @@ void ObjectStorage::removeExpiredObjects() {
                 std::filesystem::remove(file->path(), ignored);
         } else if (endsWith(name, entrySuffix)) {
             auto entry = readEntryFile(file->path());
-            if (!entry || isExpired(entry->expires, now))
+            if (!entry || !isUsable(entry->expires, now, disk_.expiry))
                 std::filesystem::remove(file->path(), ignored);
         }
     }

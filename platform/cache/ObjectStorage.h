@@ -39,15 +39,19 @@ public:
     ObjectStorage(DiskConfig disk, MemoryConfig memory);
 
     // The value under key; throws StorageError::notFound when there is none that is readable and
-    // unexpired.
+    // unexpired. An expiry further ahead than the store's lifetime (written while the clock ran
+    // ahead) counts as expired.
     JSON object(const std::string& key) const;
     bool existsObject(const std::string& key) const;
-    // Stores in memory and on disk; without an expiry each store applies its own. Throws
-    // StorageError::writeFailed when the disk store cannot be written.
+    // Stores in memory and on disk; without an expiry each store applies its own, and a longer one
+    // is cut to the store's own. Throws EncodingError, before anything changes, for a value that
+    // JSON cannot carry unchanged, and StorageError::writeFailed when the disk store cannot be
+    // written.
     void setObject(const JSON& value, const std::string& key, std::optional<double> expiry = std::nullopt);
     void removeObject(const std::string& key);
     void removeAll();
-    // Drops expired and unreadable entries, and temporary files that a killed writer left behind.
+    // Drops expired and unreadable entries (too deep or too large ones included), and temporary
+    // files that a killed writer left behind.
     void removeExpiredObjects();
 
     const std::filesystem::path& folder() const { return folder_; }
@@ -61,7 +65,7 @@ private:
     };
 
     std::optional<MemoryEntry> readDisk(const std::string& key) const;
-    void writeDisk(const std::string& key, const JSON& value, std::optional<Date> expires) const;
+    void writeDisk(const std::string& key, const Data& bytes) const;
 
     DiskConfig disk_;
     MemoryConfig memory_;

@@ -1,5 +1,9 @@
 #include "JSON.h"
 
+#include "UTF8.h"
+
+#include <cmath>
+#include <functional>
 #include <limits>
 
 namespace platform {
@@ -34,7 +38,144 @@ std::string joinPath(const std::vector<std::string>& path) {
     return text;
 }
 
+[[noreturn]] void corrupted(const std::string& why) {
+    throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "The given data was not valid JSON: " + why);
+}
+
+std::optional<unsigned> hexQuad(const Data& data, std::size_t at) {
+    if (data.size() < at + 4)
+        return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        char c = data[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
+// At a "\u" escape at index: how many bytes past the backslash it covers, a surrogate pair being one
+// character. A malformed escape is left to the parser.
+std::size_t escapeLength(const Data& data, std::size_t index) {
+    auto unit = hexQuad(data, index + 2);
+    if (!unit)
+        return 1;
+    if (*unit >= 0xDC00 && *unit <= 0xDFFF)
+        corrupted("the text at byte " + std::to_string(index) + " escapes an unpaired surrogate.");
+    if (*unit < 0xD800 || *unit > 0xDBFF)
+        return 5;
+    bool paired = data.size() >= index + 8 && data.compare(index + 6, 2, "\\u") == 0;
+    auto low = paired ? hexQuad(data, index + 8) : std::nullopt;
+    if (!low || *low < 0xDC00 || *low > 0xDFFF)
+        corrupted("the text at byte " + std::to_string(index) + " escapes an unpaired surrogate.");
+    return 11;
+}
+
+// One linear pass before parsing, so that nothing is built from input the system refuses: the
+// parser itself would accept any depth, and every later copy of the value would recurse as deep.
+void checkBeforeParsing(const Data& data) {
+    if (auto invalid = firstInvalidUTF8(data))
+        corrupted("the text at byte " + std::to_string(*invalid) + " is not well-formed UTF-8.");
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t index = 0; index < data.size(); ++index) {
+        char c = data[index];
+        if (inString) {
+            if (c == '"')
+                inString = false;
+            else if (c == '\\')
+                index += index + 1 < data.size() && data[index + 1] == 'u' ? escapeLength(data, index) : 1;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumJSONDepth)
+                corrupted("it is nested more than " + std::to_string(maximumJSONDepth) + " levels deep.");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+void checkScalar(const JSON& value, const std::function<std::vector<std::string>()>& path) {
+    if (value.is_string()) {
+        if (auto invalid = firstInvalidUTF8(value.get_ref<const std::string&>()))
+            throw EncodingError(path(), "The text at byte " + std::to_string(*invalid) +
+                                            " is not well-formed UTF-8.");
+    } else if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        throw EncodingError(path(), "Unable to encode the non-finite number " +
+                                        std::to_string(value.get<double>()) + " in JSON.");
+    }
+}
+
+// Walks the value without recursion, so that even a value too deep to write is refused safely.
+void checkEncodable(const JSON& root) {
+    checkScalar(root, [] { return std::vector<std::string>(); });
+    if (!root.is_structured())
+        return;
+    struct Frame {
+        const JSON* container;
+        JSON::const_iterator next;
+        std::size_t index;
+    };
+    std::vector<Frame> frames{{&root, root.cbegin(), 0}};
+    std::vector<std::string> path; // of the innermost open container
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.next == frame.container->cend()) {
+            frames.pop_back();
+            if (!frames.empty())
+                path.pop_back();
+            continue;
+        }
+        auto it = frame.next++;
+        std::size_t index = frame.index++;
+        bool inObject = frame.container->is_object();
+        auto component = [&] { return inObject ? it.key() : "Index " + std::to_string(index); };
+        auto here = [&] {
+            auto at = path;
+            at.push_back(component());
+            return at;
+        };
+        if (inObject) {
+            if (auto invalid = firstInvalidUTF8(it.key()))
+                throw EncodingError(here(), "The key's text at byte " + std::to_string(*invalid) +
+                                                " is not well-formed UTF-8.");
+        }
+        const JSON& element = *it;
+        if (!element.is_structured()) {
+            checkScalar(element, here);
+            continue;
+        }
+        if (frames.size() + 1 > maximumJSONDepth)
+            throw EncodingError(here(), "The value is nested more than " + std::to_string(maximumJSONDepth) +
+                                            " levels deep.");
+        path.push_back(component());
+        frames.push_back({&element, element.cbegin(), 0});
+    }
+}
+
 } // namespace
+
+EncodingError::EncodingError(std::vector<std::string> codingPath, std::string debugDescription)
+    : codingPath_(std::move(codingPath)), debugDescription_(std::move(debugDescription)) {}
+
+std::string EncodingError::codingPathText() const {
+    return joinPath(codingPath_);
+}
+
+std::string EncodingError::localizedDescription() const {
+    return "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
+}
+
+std::string EncodingError::description() const {
+    return "EncodingError.invalidValue(codingPath: [" + codingPathText() + "], debugDescription: \"" +
+           debugDescription_ + "\")";
+}
 
 DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription,
                              std::string key)
@@ -60,6 +201,7 @@ std::string DecodingError::description() const {
 }
 
 JSON parseJSON(const Data& data) {
+    checkBeforeParsing(data);
     try {
         return JSON::parse(data);
     } catch (const JSON::exception& e) {
@@ -70,7 +212,8 @@ JSON parseJSON(const Data& data) {
 }
 
 Data encodeJSON(const JSON& value) {
-    return value.dump(-1, ' ', false, JSON::error_handler_t::replace);
+    checkEncodable(value);
+    return value.dump();
 }
 
 KeyedDecoder::KeyedDecoder(const JSON& value, std::vector<std::string> codingPath)

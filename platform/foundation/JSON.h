@@ -41,8 +41,37 @@ private:
     std::string key_;
 };
 
-// Parses bytes as JSON; malformed or empty input is a dataCorrupted error.
+// A value that cannot be written as it stands.
+class EncodingError : public Error {
+public:
+    EncodingError(std::vector<std::string> codingPath, std::string debugDescription);
+
+    const std::vector<std::string>& codingPath() const { return codingPath_; }
+    const std::string& debugDescription() const { return debugDescription_; }
+    std::string codingPathText() const;
+
+    std::string domain() const override { return "EncodingError"; }
+    int code() const override { return 4866; }
+    std::string localizedDescription() const override;
+    std::string description() const override;
+
+private:
+    std::vector<std::string> codingPath_;
+    std::string debugDescription_;
+};
+
+// The deepest nesting of arrays and objects that JSON may have here, far above any document the
+// system writes. Copying, comparing and writing a value recurse once per level, so a deeper one
+// from outside could exhaust the stack.
+inline constexpr std::size_t maximumJSONDepth = 100;
+
+// Parses bytes as JSON. Malformed or empty input, text that is not well-formed UTF-8 (or escapes an
+// unpaired surrogate) and nesting deeper than maximumJSONDepth are dataCorrupted errors, found
+// before any value is built.
 JSON parseJSON(const Data& data);
+// Writes the compact form. Throws EncodingError for what parseJSON would refuse or could not give
+// back unchanged: text that is not well-formed UTF-8, a number that is not finite, nesting deeper
+// than maximumJSONDepth. Nothing is ever replaced.
 Data encodeJSON(const JSON& value);
 
 // Reads one JSON object member by member, reporting failures with their coding path the way

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -39,6 +40,9 @@ private:
     int fd_ = -1;
 };
 
+// The documents are small lists; anything larger was not written here and is not worth reading.
+constexpr std::uintmax_t largestDocument = 16 * 1024 * 1024;
+
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -49,6 +53,10 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path) {
 SharedStateFile::SharedStateFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 JSON SharedStateFile::read() const {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path_, error);
+    if (error || size > largestDocument)
+        return nullptr;
     std::ifstream in(path_, std::ios::binary);
     if (!in)
         return nullptr;
@@ -67,12 +75,19 @@ void SharedStateFile::update(const std::function<void(JSON&)>& change) const {
     FileLock lock(path_.string() + ".lock");
     JSON document = read();
     change(document);
+    Data bytes;
+    try {
+        bytes = encodeJSON(document);
+    } catch (const EncodingError& encoding) {
+        // The stored document stays as it was rather than become one no reader accepts.
+        throw NotificationError(NotificationError::Code::storageFailed, encoding.description());
+    }
 
     auto temporary = temporarySibling(path_);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw NotificationError(NotificationError::Code::storageFailed, std::strerror(errno));
-    bool ok = writeAll(fd, encodeJSON(document)) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;
     ::close(fd);
     if (!ok || ::rename(temporary.c_str(), path_.c_str()) != 0) {

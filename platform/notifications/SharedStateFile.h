@@ -15,10 +15,11 @@ public:
     explicit SharedStateFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
-    // The document, or null when it is missing or unreadable.
+    // The document, or null when it is missing or unreadable (too large or too deep included).
     JSON read() const;
     // Applies change to the current document (null when missing or unreadable) and stores the
-    // result. Throws NotificationError (storageFailed) when the document cannot be written.
+    // result. Throws NotificationError (storageFailed) when the document cannot be written, the
+    // stored one then staying as it was; a result that encodeJSON refuses is not written.
     void update(const std::function<void(JSON&)>& change) const;
 
 private:

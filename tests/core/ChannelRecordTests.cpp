@@ -1,5 +1,6 @@
 #include "core/YouTubeChannel.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unordered_set>
 
@@ -120,4 +121,54 @@ TEST(YouTubeChannel, PreviewCallsDifferOnlyInIdAndIdentityMattersForEqualityAndH
     std::unordered_set<YouTubeChannel> set{a, b};
     EXPECT_EQ(set.size(), 2u);
     EXPECT_NE(a.hash(), b.hash());
+}
+
+TEST(YouTubeChannelJSON, AColourJSONCannotCarryIsRefusedBeforeTheWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(YouTubeChannel&)> change;
+        const char* path;
+    } cases[] = {
+        {"not a number in red",
+         [](YouTubeChannel& c) { c.bgColor = platform::UIColor(std::nan(""), 0, 0, 1); },
+         "Index 1/bgColor/red"},
+        {"infinite alpha", [](YouTubeChannel& c) { c.accentColor = platform::UIColor(0, 0, 0, HUGE_VAL); },
+         "Index 1/accentColor/alpha"},
+        {"minus infinity in blue",
+         [](YouTubeChannel& c) { c.numberColor = platform::UIColor(0, 0, -HUGE_VAL, 1); },
+         "Index 1/numberColor/blue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto channel = sample();
+        c.change(channel);
+        try {
+            encodeChannels({sample(), channel});
+            ADD_FAILURE() << "expected an encoding error";
+        } catch (const platform::EncodingError& error) {
+            EXPECT_EQ(error.codingPathText(), c.path);
+            EXPECT_NE(error.debugDescription().find("non-finite"), std::string::npos);
+        }
+    }
+}
+
+TEST(YouTubeChannelJSON, TextThatIsNotUTF8IsNeverRewritten) {
+    auto channel = sample();
+    channel.channelName = "Pebble \xE9 Pine"; // Latin-1, not UTF-8
+    try {
+        encodeChannels({channel});
+        ADD_FAILURE() << "expected an encoding error";
+    } catch (const platform::EncodingError& error) {
+        EXPECT_EQ(error.codingPathText(), "Index 0/channelName");
+    }
+
+    std::string stored = encodeChannels({sample()});
+    stored.replace(stored.find("Pine"), 4, "P\xE9ne");
+    try {
+        decodeChannels(stored);
+        ADD_FAILURE() << "expected a decoding error";
+    } catch (const platform::DecodingError& error) {
+        EXPECT_EQ(error.kind(), platform::DecodingError::Kind::dataCorrupted);
+        EXPECT_NE(error.debugDescription().find("not well-formed UTF-8"), std::string::npos);
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/foundation/Clock.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -169,4 +170,44 @@ TEST_F(ObjectStorageTest, ConcurrentReadersAndWritersSeeWholeEntries) {
         worker.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(fileCount(shared.folder()), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(ObjectStorageTest, AnEntryWrittenWhileTheClockRanAheadIsAMiss) {
+    Date rightTime = clock->now();
+    clock->advance(86'398); // a clock a day ahead, then put right
+    auto writer = open();
+    writer.setObject(record, "ahead");
+    fs::path aheadFile = writer.filePath("ahead");
+    clock->set(rightTime);
+    EXPECT_TRUE(isMiss(writer, "ahead")) << "the memory copy";
+    EXPECT_TRUE(isMiss(open(), "ahead")) << "the disk entry, 86,518 s ahead instead of at most 120";
+
+    auto sweeper = open();
+    sweeper.setObject(record, "fresh");
+    ASSERT_TRUE(fs::exists(aheadFile));
+    sweeper.removeExpiredObjects();
+    EXPECT_FALSE(fs::exists(aheadFile));
+    EXPECT_EQ(open().object("fresh"), record);
+    clock->advance(120);
+    EXPECT_TRUE(isMiss(open(), "fresh")) << "an entry of the full lifetime is still trusted until then";
+}
+
+TEST_F(ObjectStorageTest, ALongerRequestedExpiryIsCutToTheStoresLifetime) {
+    auto storage = open();
+    storage.setObject(record, "key", 86'400);
+    EXPECT_EQ(open().object("key"), record);
+    clock->advance(120);
+    EXPECT_TRUE(isMiss(storage, "key"));
+    EXPECT_TRUE(isMiss(open(), "key"));
+}
+
+TEST_F(ObjectStorageTest, AValueThatCannotBeWrittenUnchangedIsRefusedAndTheOldEntryStays) {
+    auto storage = open();
+    storage.setObject(record, "key");
+    for (const JSON& value : {JSON{{"count", std::nan("")}}, JSON{{"channelName", "Orbit \xFFWorkshop"}}}) {
+        EXPECT_THROW(storage.setObject(value, "key"), EncodingError);
+        EXPECT_EQ(storage.object("key"), record);
+        EXPECT_EQ(open().object("key"), record);
+    }
+    EXPECT_EQ(fileCount(storage.folder()), 1u);
 }
