@@ -91,17 +91,15 @@ int connectTo(const std::filesystem::path& path) {
 }
 
 // Sends one space every 100 ms, each well within any per-read time-out, until the other end
-// closes the connection; true then, false when it gave up after 30 s without being cut.
+// closes the connection; true then, false when it gave up after 30 s without being cut. Only a
+// hang-up ends the wait (no events asked for): a peer that merely ended its sending is not gone.
 bool trickleUntilCut(int fd) {
     for (int sent = 0; sent < 300; ++sent) {
         if (::send(fd, " ", 1, MSG_NOSIGNAL) != 1)
             return true;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) > 0) {
-            char byte;
-            if (::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0)
-                return true;
-        }
+        pollfd waiting{fd, 0, 0};
+        if (::poll(&waiting, 1, 100) > 0)
+            return true;
     }
     return false;
 }
@@ -259,9 +257,15 @@ TEST(LocalSocketServing, ATricklingSenderIsCutAtItsDeadlineWhileOthersAreAnswere
     std::thread trickling([&] { cut = trickleUntilCut(trickler); });
 
     // Answered while the trickling sender still holds its connection.
-    for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(platform::exchangeLocalMessage(path, {{"n", n}}, std::chrono::seconds(10)),
-                  (platform::JSON{{"echo", {{"n", n}}}}));
+    for (int n = 0; n < 3; ++n) {
+        try {
+            EXPECT_EQ(platform::exchangeLocalMessage(path, {{"n", n}}, std::chrono::seconds(5)),
+                      (platform::JSON{{"echo", {{"n", n}}}}));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not answered beside the trickling sender: " << error.what();
+            break;
+        }
+    }
     trickling.join();
     ::close(trickler);
     EXPECT_TRUE(cut) << "the whole message must arrive before the deadline, however steadily it comes";
