@@ -1,6 +1,7 @@
 #include "APIRecords.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace tallyfern {
@@ -109,11 +110,13 @@ std::string decodeCharacterReferences(const std::string& text) {
     std::size_t index = 0;
     while (index < text.size()) {
         if (text[index] == '&') {
-            auto end = text.find(';', index + 1);
-            if (end != std::string::npos && end - index - 1 <= longestReference) {
-                if (auto replacement = referenceText(text.substr(index + 1, end - index - 1))) {
+            // Only the few characters a reference can span are looked at, so that a title of many
+            // '&' and no ';' costs no more than its length.
+            auto window = std::string_view(text).substr(index + 1, longestReference + 1);
+            if (auto length = window.find(';'); length != std::string_view::npos) {
+                if (auto replacement = referenceText(std::string(window.substr(0, length)))) {
                     decoded += *replacement;
-                    index = end + 1;
+                    index += length + 2;
                     continue;
                 }
             }

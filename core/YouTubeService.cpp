@@ -19,6 +19,9 @@ constexpr const char* channelByIdPath = "channels?part=snippet&id=";
 constexpr const char* channelByHandlePath = "channels?part=snippet&forHandle=";
 constexpr const char* statisticsPath = "channels?part=statistics&id=";
 constexpr double requestTimeout = 60;
+// A reply of 50 search results is some tens of kilobytes; anything far larger is no reply of the
+// API's, and decoding it would cost many times its size in memory.
+constexpr std::size_t maximumReplyBytes = 1024 * 1024;
 
 std::string withoutSpaces(std::string text) {
     std::erase(text, ' ');
@@ -103,8 +106,9 @@ YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main().setting("TA
 }
 
 platform::URL YouTubeService::makeURL(const std::string& path) const {
-    auto url = platform::URL::string(baseUrl_ + path +
-                                     "&key=" + platform::Bundle::main().setting("TALLYFERN_API_KEY"));
+    auto url =
+        platform::URL::string(baseUrl_ + path + "&key=" +
+                              percentEncodeQueryValue(platform::Bundle::main().setting("TALLYFERN_API_KEY")));
     if (!url)
         throw TallyfernError(TallyfernError::invalidURL);
     return *url;
@@ -113,6 +117,7 @@ platform::URL YouTubeService::makeURL(const std::string& path) const {
 platform::Data YouTubeService::fetchReply(const std::string& path) {
     platform::URLRequest request(makeURL(path), platform::URLRequest::CachePolicy::useProtocolCachePolicy,
                                  requestTimeout);
+    request.maximumBodyBytes = maximumReplyBytes;
     request.setValue(platform::Bundle::main().bundleIdentifier().value_or(""), "X-Ios-Bundle-Identifier");
     auto [body, response] = platform::URLSession::shared().data(request);
     if (response.statusCode() > 399)

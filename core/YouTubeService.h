@@ -51,10 +51,12 @@ public:
     YouTubeChannel fetchChannel(const std::string& channelId) override;
     // Subscriber count and view count, as the API's text.
     std::pair<std::string, std::string> fetchStatistics(const std::string& channelId);
-    // The base address, path, "&key=" and the key; throws invalidURL when that is no address.
+    // The base address, path, "&key=" and the key encoded as a query value; throws invalidURL when
+    // that is no address.
     platform::URL makeURL(const std::string& path) const;
     // The items of the reply to path, decoded as T (empty when the reply has none). Throws
-    // serverError for an HTTP status of 400 or more, without looking at the body.
+    // serverError for an HTTP status of 400 or more, without looking at the body. A reply over 1 MiB
+    // fails with URLError dataLengthExceedsMaximum, before it is read to its end.
     template <class T> std::vector<T> fetchItems(const std::string& path) {
         return Response<T>::decode(fetchReply(path)).items.value_or(std::vector<T>{});
     }

@@ -2,6 +2,11 @@
 // A fetch is two requests in a row (details, then statistics), so the ideal for ten fetched at once
 // is two round trips; the counter "per_two_round_trips" is the wall time divided by that (goal: 1.3
 // or less), beside the same ten fetched one after another.
+//
+// Beside them, decoding the character references of a search title made of nothing but '&', up to
+// the size of a whole reply at the client's cap: the time must grow with the length, not its square
+// (the reported complexity should read O(N)).
+#include "core/APIRecords.h"
 #include "core/YouTubeService.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
@@ -60,8 +65,20 @@ void TenChannelsOneAfterAnother(benchmark::State& state) {
     });
 }
 
+void DecodeTitleOfAmpersands(benchmark::State& state) {
+    const std::string title(static_cast<std::size_t>(state.range(0)), '&');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tallyfern::decodeCharacterReferences(title));
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(DecodeTitleOfAmpersands)
+    ->RangeMultiplier(4)
+    ->Range(1 << 14, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(TenChannelsConcurrently)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TenChannelsOneAfterAnother)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,11 @@
 
 #include "Bundle.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -41,6 +45,34 @@ std::filesystem::path base(const char* xdgVariable, const char* overrideName, co
 std::filesystem::path made(std::filesystem::path path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
+    return path;
+}
+
+std::string octal(mode_t mode) {
+    std::ostringstream text;
+    text << std::oct << (mode & 07777);
+    return text.str();
+}
+
+// Made with mode 0700 when missing; an existing folder is used only when it is already private,
+// never tightened or taken over, since someone else may have made it in a shared place.
+std::filesystem::path privateFolder(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        throw UnsafeRuntimeDirectory("cannot make the runtime folder " + path.string() + ": " +
+                                     std::strerror(errno));
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        throw UnsafeRuntimeDirectory("cannot inspect the runtime folder " + path.string() + ": " +
+                                     std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() + " is not a folder");
+    if (info.st_uid != ::geteuid())
+        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() + " belongs to another user");
+    if ((info.st_mode & 0077) != 0)
+        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() +
+                                     " is open to other users (mode " + octal(info.st_mode) + ", needs 700)");
     return path;
 }
 
@@ -87,12 +119,12 @@ std::filesystem::path FileLocations::hostStateDirectory() {
 std::filesystem::path FileLocations::runtimeDirectory() {
     auto home = overrideHome();
     if (!home.empty())
-        return made(home / "run" / hostFolderName);
+        return privateFolder(home / "run" / hostFolderName);
     auto runtime = environment("XDG_RUNTIME_DIR");
-    if (!runtime.empty())
-        return made(std::filesystem::path(runtime) / hostFolderName);
-    return made(std::filesystem::temp_directory_path() /
-                (std::string(hostFolderName) + "-" + std::to_string(getuid())));
+    if (!runtime.empty() && std::filesystem::path(runtime).is_absolute())
+        return privateFolder(std::filesystem::path(runtime) / hostFolderName);
+    return privateFolder(std::filesystem::temp_directory_path() /
+                         (std::string(hostFolderName) + "-" + std::to_string(::geteuid())));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -10,6 +11,13 @@ namespace platform {
 // (data/, cache/, state/, run/, tmp/), which is how tests and demos get a private home.
 //
 // Every function creates the folder it returns.
+
+// The folder for sockets is not this user's alone: another user could listen in its place.
+class UnsafeRuntimeDirectory : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct FileLocations {
     // The container shared by the deliverables of one app group.
     static std::filesystem::path appGroupContainer(const std::string& groupIdentifier);
@@ -19,7 +27,9 @@ struct FileLocations {
     static std::filesystem::path temporaryDirectory();
     // State of the stand-in home screen (widget host, notification centre), shared by all apps.
     static std::filesystem::path hostStateDirectory();
-    // Sockets of the stand-in home screen.
+    // Sockets of the stand-in home screen: a folder of this user's alone (owned by the user, mode
+    // 0700, no link), below XDG_RUNTIME_DIR or, without it, in the temporary directory. It is made
+    // so when missing and checked on every call; throws UnsafeRuntimeDirectory when it is not so.
     static std::filesystem::path runtimeDirectory();
 
     static std::filesystem::path dataHome();

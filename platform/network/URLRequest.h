@@ -3,6 +3,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/URL.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ struct URLRequest {
     enum class CachePolicy { useProtocolCachePolicy, reloadIgnoringLocalCacheData };
 
     static constexpr double defaultTimeoutInterval = 60;
+    // Enough for a picture of a few megabytes; replies known to be small ask for less.
+    static constexpr std::size_t defaultMaximumBodyBytes = 8 * 1024 * 1024;
 
     explicit URLRequest(URL url, CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy,
                         double timeoutInterval = defaultTimeoutInterval)
@@ -28,6 +31,8 @@ struct URLRequest {
     double timeoutInterval;
     std::string httpMethod = "GET";
     std::optional<Data> httpBody;
+    // A longer body (announced or received) fails the request with dataLengthExceedsMaximum.
+    std::size_t maximumBodyBytes = defaultMaximumBodyBytes;
 
     // Replaces any earlier value of the field (names compare without regard to case).
     void setValue(const std::string& value, const std::string& field);

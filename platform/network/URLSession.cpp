@@ -65,6 +65,9 @@ struct Transfer {
     bool bodyTooLarge = false;
     bool refusedAddress = false;
     bool cancelled = false;
+    // A request went out and no status line has come back for it yet.
+    bool awaitingResponse = false;
+    bool resendRefused = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
@@ -91,6 +94,7 @@ size_t readHeader(char* data, size_t size, size_t count, void* context) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line starts the fields of the next response (after a redirect or 100).
         transfer.headers.clear();
+        transfer.awaitingResponse = false;
         auto space = line.find(' ');
         transfer.lastStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
     } else if (auto colon = line.find(':'); colon != std::string::npos && colon > 0) {
@@ -106,6 +110,19 @@ int checkProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
         return 1;
     }
     return 0;
+}
+
+// Called before every request goes out on a connection. A redirect follows a response; a second
+// request while the first is still unanswered is curl resending it on a fresh connection after the
+// reused one died, and the server may have acted on the first (spending quota, say).
+int beforeRequest(void* context, char*, char*, int, int) {
+    auto& transfer = *static_cast<Transfer*>(context);
+    if (transfer.awaitingResponse) {
+        transfer.resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer.awaitingResponse = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 // The second line of the loopback rule: even a loopback name must resolve to a loopback address.
@@ -125,6 +142,8 @@ URLError::Code codeFor(CURLcode result, const Transfer& transfer, long osError) 
         return URLError::dataLengthExceedsMaximum;
     if (transfer.refusedAddress)
         return URLError::secureConnectionRequired;
+    if (transfer.resendRefused)
+        return URLError::networkConnectionLost;
     switch (result) {
     case CURLE_ABORTED_BY_CALLBACK:
         return URLError::cancelled;
@@ -273,7 +292,7 @@ std::pair<Data, HTTPURLResponse> URLSession::data(const URLRequest& request) con
     headers.append("Expect:");
 
     Transfer transfer;
-    transfer.maximumBodyBytes = configuration_.maximumBodyBytes;
+    transfer.maximumBodyBytes = std::min(request.maximumBodyBytes, configuration_.maximumBodyBytes);
     transfer.plainHTTP = scheme == "http";
 
     EasyHandle easy;
@@ -294,14 +313,12 @@ std::pair<Data, HTTPURLResponse> URLSession::data(const URLRequest& request) con
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(configuration_.maximumRedirects));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // One bound for the whole exchange: connecting may take all of it, and a server that pauses
+    // is waited for until then.
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(timeout));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     milliseconds(std::min(timeout, configuration_.connectTimeout)));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, configuration_.lowSpeedLimit);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, configuration_.lowSpeedTime);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeout));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(configuration_.maximumBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maximumBodyBytes));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -312,6 +329,8 @@ std::pair<Data, HTTPURLResponse> URLSession::data(const URLRequest& request) con
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeRequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
 
     if (method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

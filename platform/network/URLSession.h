@@ -16,19 +16,20 @@ namespace platform {
 // lookups and TLS sessions.
 //
 // Rules every request follows: TLS is always verified; https goes anywhere, plain http only to
-// this machine (localhost, 127.0.0.0/8, ::1); redirects are followed to https only, at most 5; a
-// connect time-out, the request's time-out and a low-speed abort bound the time; the body is
-// capped; cancelling the current task (platform::isCancelled()) stops the transfer.
+// this machine (localhost, 127.0.0.0/8, ::1); redirects are followed to https only, at most 5; the
+// request's time-out bounds the whole exchange, connecting included; the body is capped by the
+// request and by the session, whichever is smaller, before it arrives when its length is announced
+// and while it arrives otherwise; a request is sent once: when a reused connection turns out to be
+// dead, the request fails with networkConnectionLost instead of going out again, since the server
+// may already have acted on it; cancelling the current task (platform::isCancelled()) stops the
+// transfer.
 //
 // Failures to get a response throw URLError. Any HTTP status is a response, not an error.
 class URLSession {
 public:
     struct Configuration {
+        // The ceiling over every request's own cap.
         std::size_t maximumBodyBytes = 32 * 1024 * 1024;
-        double connectTimeout = 15;
-        // Slower than this many bytes per second for lowSpeedTime seconds aborts the transfer.
-        long lowSpeedLimit = 1;
-        long lowSpeedTime = 30;
         int maximumRedirects = 5;
     };
 
@@ -41,7 +42,7 @@ public:
     URLSession& operator=(const URLSession&) = delete;
 
     std::pair<Data, HTTPURLResponse> data(const URLRequest& request) const;
-    // A GET with the default policy and time-out, as for images.
+    // A GET with the default policy, time-out and body cap, as for images.
     std::pair<Data, HTTPURLResponse> data(const URL& url) const;
 
     const Configuration& configuration() const { return configuration_; }

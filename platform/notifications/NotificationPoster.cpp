@@ -70,7 +70,11 @@ PostedNotification PostedNotification::decode(const JSON& value) {
 }
 
 std::filesystem::path NotificationPoster::socketPath() {
-    return FileLocations::runtimeDirectory() / "notifications";
+    try {
+        return FileLocations::runtimeDirectory() / "notifications";
+    } catch (const UnsafeRuntimeDirectory& error) {
+        throw NotificationError(NotificationError::Code::hostNotAnswering, error.what());
+    }
 }
 
 NotificationPoster::NotificationPoster(Options options) : options_(std::move(options)) {}

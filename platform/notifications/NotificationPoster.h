@@ -65,6 +65,7 @@ public:
     NotificationPoster(const NotificationPoster&) = delete;
     NotificationPoster& operator=(const NotificationPoster&) = delete;
 
+    // Throws NotificationError (hostNotAnswering) when the runtime folder is not this user's alone.
     static std::filesystem::path socketPath();
 
     // Throws NotificationError: deliveryFailed when the desktop is required and does not answer,

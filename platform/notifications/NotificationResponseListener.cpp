@@ -28,7 +28,11 @@ NotificationResponseListener::NotificationResponseListener(UserNotificationCente
 std::filesystem::path NotificationResponseListener::socketPath(const std::string& applicationIdentifier) {
     if (!isValidApplicationIdentifier(applicationIdentifier))
         throw NotificationError(NotificationError::Code::invalidRequest, "application identifier");
-    return FileLocations::runtimeDirectory() / (applicationIdentifier + ".responses");
+    try {
+        return FileLocations::runtimeDirectory() / (applicationIdentifier + ".responses");
+    } catch (const UnsafeRuntimeDirectory& error) {
+        throw NotificationError(NotificationError::Code::hostNotAnswering, error.what());
+    }
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@ public:
     explicit NotificationResponseListener(UserNotificationCenter& center);
     NotificationResponseListener(UserNotificationCenter& center, const std::string& applicationIdentifier);
 
+    // Throws NotificationError (hostNotAnswering) when the runtime folder is not this user's alone.
     static std::filesystem::path socketPath(const std::string& applicationIdentifier);
 
 private:

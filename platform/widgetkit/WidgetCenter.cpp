@@ -48,7 +48,12 @@ bool usableKind(const std::string& kind) {
 // Tells a listening host; a host that is not there, or too busy to take the line at once, reads
 // the request from the pending file instead.
 void tellHost(const std::string& line) {
-    auto path = WidgetCenter::socketPath().string();
+    std::string path;
+    try {
+        path = WidgetCenter::socketPath().string();
+    } catch (const UnsafeRuntimeDirectory&) {
+        return; // no host may listen in a folder that is not ours alone
+    }
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path)
         return;

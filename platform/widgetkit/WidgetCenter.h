@@ -42,7 +42,8 @@ public:
     // pending afterwards.
     std::vector<WidgetReloadRequest> takePendingReloadRequests();
 
-    // Where a running host listens (a Unix stream socket) and where requests wait.
+    // Where a running host listens (a Unix stream socket) and where requests wait. socketPath
+    // throws UnsafeRuntimeDirectory when the runtime folder is not this user's alone.
     static std::filesystem::path socketPath();
     static std::filesystem::path pendingRequestsPath();
 

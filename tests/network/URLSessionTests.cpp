@@ -1,10 +1,15 @@
 #include "platform/foundation/Cancellation.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/JSON.h"
 #include "platform/network/URLSession.h"
 #include "tests/support/SampleAPI.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +31,85 @@ URLError::Code errorOf(const std::function<void()>& work) {
     ADD_FAILURE() << "expected a URLError";
     return URLError::unknown;
 }
+
+// A loopback server that plays a script on each connection it accepts, one connection at a time,
+// for the replies the sample API does not give: kept-alive connections that die, bodies of a
+// chosen size. It counts the requests it reads.
+class ScriptedServer {
+public:
+    // The script gets the connection, its number (from 0) and the server to read requests with.
+    using Script = std::function<void(int connection, int number, ScriptedServer& server)>;
+
+    explicit ScriptedServer(Script script) : script_(std::move(script)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 8) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (int number = 0;; ++number) {
+                int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    return;
+                script_(connection, number, *this);
+                close(connection);
+            }
+        });
+    }
+    ~ScriptedServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+
+    URL url() const {
+        return platform::URL::string("http://127.0.0.1:" + std::to_string(port_) + "/").value();
+    }
+    int requests() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(connections_.size());
+    }
+    // The number of the connection each request came on.
+    std::vector<int> connectionsOfRequests() const {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
+
+    // Reads one request head (the client sends no bodies here) and counts it; false when the
+    // client closed first.
+    bool readRequest(int connection, int number) {
+        std::string head;
+        char c;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            if (recv(connection, &c, 1, 0) != 1)
+                return false;
+            head.push_back(c);
+        }
+        std::lock_guard lock(mutex_);
+        connections_.push_back(number);
+        return true;
+    }
+
+    // Blocks until the client closes its end.
+    static void waitForClose(int connection) {
+        char buffer[256];
+        while (recv(connection, buffer, sizeof buffer, 0) > 0) {
+        }
+    }
+
+private:
+    Script script_;
+    int listener_ = -1;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<int> connections_;
+    std::thread thread_;
+};
 
 class URLSessionTest : public testing::Test {
 protected:
@@ -134,6 +218,64 @@ TEST_F(URLSessionTest, TheBodyIsCapped) {
     small.maximumBodyBytes = 1024 * 1024;
     URLSession roomy(small);
     EXPECT_GT(roomy.data(avatar).first.size(), 1000u);
+}
+
+TEST(URLSessionBodyCap, ABodyLongerThanTheRequestsCapFailsWhileItArrives) {
+    // Close-delimited, so that the length is only known by counting.
+    const std::string body(9 * 1024 * 1024, 'x');
+    ScriptedServer server([&](int connection, int number, ScriptedServer& self) {
+        if (self.readRequest(connection, number))
+            platform::sendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    });
+    URLSession session;
+    EXPECT_EQ(errorOf([&] { session.data(server.url()); }), URLError::dataLengthExceedsMaximum)
+        << "the default cap is meant for pictures of a few megabytes";
+
+    URLRequest roomy(server.url());
+    roomy.maximumBodyBytes = 10 * 1024 * 1024;
+    EXPECT_EQ(session.data(roomy).first.size(), body.size());
+
+    URLSession::Configuration ceiling;
+    ceiling.maximumBodyBytes = 512;
+    EXPECT_EQ(errorOf([&] { URLSession(ceiling).data(roomy); }), URLError::dataLengthExceedsMaximum)
+        << "the session's cap is a ceiling over the request's";
+}
+
+TEST(URLSessionBodyCap, AnAnnouncedLengthOverTheCapFailsBeforeTheBody) {
+    // The server announces a body it never sends: only a check of the announced length ends the
+    // request before its time-out.
+    ScriptedServer server([](int connection, int number, ScriptedServer& self) {
+        if (!self.readRequest(connection, number))
+            return;
+        platform::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 9437184\r\n\r\n");
+        ScriptedServer::waitForClose(connection);
+    });
+    URLRequest request(server.url(), URLRequest::CachePolicy::useProtocolCachePolicy, 30);
+    EXPECT_EQ(errorOf([&] { URLSession().data(request); }), URLError::dataLengthExceedsMaximum);
+}
+
+TEST(URLSessionResend, ARequestIsNotSentAgainWhenAReusedConnectionDies) {
+    // The first connection answers one request and keeps alive, then reads the second request and
+    // closes without a word, as a server whose idle connection ended just then. Later connections
+    // answer normally.
+    ScriptedServer server([](int connection, int number, ScriptedServer& self) {
+        if (!self.readRequest(connection, number))
+            return;
+        if (number == 0) {
+            platform::sendAll(connection,
+                              "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\n{}");
+            self.readRequest(connection, number);
+            return;
+        }
+        platform::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    });
+    URLSession session;
+    EXPECT_EQ(session.data(server.url()).second.statusCode(), 200);
+    EXPECT_EQ(errorOf([&] { session.data(server.url()); }), URLError::networkConnectionLost);
+    EXPECT_EQ(server.requests(), 2) << "the second request went out once";
+    EXPECT_EQ(server.connectionsOfRequests(), (std::vector<int>{0, 0})) << "the connection was reused";
+
+    EXPECT_EQ(session.data(server.url()).second.statusCode(), 200) << "the next request connects afresh";
 }
 
 TEST_F(URLSessionTest, BrokenRepliesAreTransportErrors) {

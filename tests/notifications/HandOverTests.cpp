@@ -1,3 +1,4 @@
+#include "platform/foundation/FileLocations.h"
 #include "platform/notifications/LocalSocket.h"
 #include "platform/notifications/NotificationError.h"
 #include "platform/notifications/NotificationInbox.h"
@@ -6,11 +7,15 @@
 #include "tests/notifications/NotificationTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,6 +24,7 @@
 extern char** environ;
 
 using platform::AuthorizationStatus;
+using platform::FileLocations;
 using platform::NotificationError;
 using platform::NotificationInbox;
 using platform::NotificationPoster;
@@ -66,6 +72,54 @@ ToolResult postFromAnotherProcess(const std::string& identifier) {
     ::close(pipeFds[0]);
     return result;
 }
+
+sockaddr_un addressOf(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    return address;
+}
+
+int connectTo(const std::filesystem::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto address = addressOf(path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends one space every 100 ms, each well within any per-read time-out, until the other end
+// closes the connection; true then, false when it gave up after 30 s without being cut. Only a
+// hang-up ends the wait (no events asked for): a peer that merely ended its sending is not gone.
+bool trickleUntilCut(int fd) {
+    for (int sent = 0; sent < 300; ++sent) {
+        if (::send(fd, " ", 1, MSG_NOSIGNAL) != 1)
+            return true;
+        pollfd waiting{fd, 0, 0};
+        if (::poll(&waiting, 1, 100) > 0)
+            return true;
+    }
+    return false;
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class HandOverTest : public testing::Test {
 protected:
@@ -185,6 +239,121 @@ TEST_F(HandOverTest, NonsenseIsAnsweredWithAnErrorAndThePosterCarriesOn) {
     auto reply = platform::exchangeLocalMessage(NotificationPoster::socketPath(), {{"post", valid}},
                                                 std::chrono::seconds(5));
     EXPECT_EQ(reply.value("delivered", ""), "inbox");
+}
+
+TEST(LocalSocketServing, ATricklingSenderIsCutAtItsDeadlineWhileOthersAreAnswered) {
+    tftest::TemporaryHome home;
+    auto path = FileLocations::runtimeDirectory() / "serving";
+    platform::LocalSocketServer server(
+        path,
+        [](const platform::JSON& message) {
+            return platform::JSON{{"echo", message}};
+        },
+        std::chrono::milliseconds(500));
+    int trickler = connectTo(path);
+    ASSERT_GE(trickler, 0);
+    ASSERT_EQ(::send(trickler, "{", 1, MSG_NOSIGNAL), 1);
+    bool cut = false;
+    std::thread trickling([&] { cut = trickleUntilCut(trickler); });
+
+    // Answered while the trickling sender still holds its connection.
+    for (int n = 0; n < 3; ++n) {
+        try {
+            EXPECT_EQ(platform::exchangeLocalMessage(path, {{"n", n}}, std::chrono::seconds(5)),
+                      (platform::JSON{{"echo", {{"n", n}}}}));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not answered beside the trickling sender: " << error.what();
+            break;
+        }
+    }
+    trickling.join();
+    ::close(trickler);
+    EXPECT_TRUE(cut) << "the whole message must arrive before the deadline, however steadily it comes";
+}
+
+TEST(LocalSocketServing, AReplyThatTricklesIsGivenUpAtTheDeadline) {
+    tftest::TemporaryHome home;
+    auto path = FileLocations::runtimeDirectory() / "trickling-server";
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto address = addressOf(path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    bool cut = false;
+    std::thread serving([&] {
+        int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        char buffer[256];
+        while (::recv(client, buffer, sizeof buffer, 0) > 0) {
+        }
+        ::send(client, "{", 1, MSG_NOSIGNAL);
+        cut = trickleUntilCut(client);
+        ::close(client);
+    });
+    EXPECT_THROW(platform::exchangeLocalMessage(path, {{"hello", 1}}, std::chrono::milliseconds(500)),
+                 NotificationError);
+    serving.join();
+    ::close(listener);
+    EXPECT_TRUE(cut);
+}
+
+TEST_F(HandOverTest, ARuntimeFolderOpenToOthersIsRefusedAndNoSocketIsMade) {
+    auto folder = FileLocations::runtimeDirectory();
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    EXPECT_THROW(FileLocations::runtimeDirectory(), platform::UnsafeRuntimeDirectory);
+    try {
+        startPoster();
+        ADD_FAILURE() << "expected an error";
+    } catch (const NotificationError& error) {
+        EXPECT_EQ(error.errorCode(), NotificationError::Code::hostNotAnswering);
+        EXPECT_NE(error.detail().find("open to other users"), std::string::npos) << error.detail();
+    }
+    EXPECT_THROW(platform::NotificationResponseListener(center, "com.mossvale.Tallyfern"), NotificationError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(startPoster());
+}
+
+TEST(RuntimeFolder, OutsideAPrivateHomeItIsMadePrivateAndCheckedEveryTime) {
+    tftest::TemporaryHome home;
+    ScopedVariable noOverride("TALLYFERN_HOME", nullptr);
+    auto shared = home.path() / "shared-tmp";
+    std::filesystem::create_directories(shared);
+    ScopedVariable temporary("TMPDIR", shared.c_str());
+    auto runtime = home.path() / "xdg-runtime";
+    std::filesystem::create_directories(runtime);
+
+    struct Case {
+        const char* xdgRuntimeDir;
+        std::filesystem::path folder;
+    };
+    for (const auto& [xdg, folder] : std::initializer_list<Case>{
+             {nullptr, shared / ("homescreen-" + std::to_string(::geteuid()))},
+             {"relative/ignored", shared / ("homescreen-" + std::to_string(::geteuid()))},
+             {runtime.c_str(), runtime / "homescreen"},
+         }) {
+        ScopedVariable variable("XDG_RUNTIME_DIR", xdg);
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(FileLocations::runtimeDirectory(), folder);
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+
+        // Made by someone else beforehand: open to others, or a link to a folder elsewhere.
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        EXPECT_THROW(FileLocations::runtimeDirectory(), platform::UnsafeRuntimeDirectory) << folder;
+        std::filesystem::remove(folder);
+        auto elsewhere = home.path() / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+        std::filesystem::create_directory_symlink(elsewhere, folder);
+        EXPECT_THROW(FileLocations::runtimeDirectory(), platform::UnsafeRuntimeDirectory) << folder;
+        std::filesystem::remove(folder);
+    }
 }
 
 } // namespace

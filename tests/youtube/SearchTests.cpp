@@ -125,3 +125,23 @@ TEST_F(SearchTest, ErrorsOfTheSearchItselfPassThrough) {
     EXPECT_EQ(errorOf<TallyfernError>([] { YouTubeService().search("@pebblepine"); }),
               TallyfernError::serverError);
 }
+
+TEST(SearchTitleReferences, OnlyTheCharactersAReferenceCanSpanAreRead) {
+    const std::string run(100'000, '&');
+    struct Case {
+        std::string html;
+        std::string text;
+    };
+    for (const auto& [html, text] : std::initializer_list<Case>{
+             {run + "&amp;", run + "&"},
+             {run + ";", run + ";"},
+             {"&&&amp;;", "&&&;"},
+             {"&#1114111;&#x10FFFF;", "\U0010FFFF\U0010FFFF"},
+             {"&#01114111; &#x010FFFF;", "&#01114111; &#x010FFFF;"},
+             {"&ampampamp; &amp&amp;", "&ampampamp; &amp&"},
+             {"&x;&amp;", "&x;&"},
+             {"& amp; &;", "& amp; &;"},
+         })
+        EXPECT_EQ(decodeCharacterReferences(html), text)
+            << html.substr(html.size() > 40 ? html.size() - 40 : 0);
+}

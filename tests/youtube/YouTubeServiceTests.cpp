@@ -3,6 +3,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Task.h"
 #include "platform/network/URLError.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,36 @@ TEST_F(YouTubeServiceTest, MakeURLAppendsTheKey) {
     YouTubeService service;
     EXPECT_EQ(service.makeURL("channels?part=statistics&id=UC1").absoluteString(),
               api.baseURL() + "channels?part=statistics&id=UC1&key=" + api.apiKey());
+}
+
+TEST(YouTubeServiceKey, AKeyWithQuerySignsReachesTheAPIWhole) {
+    TemporaryHome home;
+    // Set before the sample API starts, which then accepts this key alone.
+    setenv("TALLYFERN_API_KEY", "AIza#Sy&key=other+x%41 y", 1);
+    SampleAPI api;
+    YouTubeService service;
+    EXPECT_EQ(service.fetchStatistics(pebbleAndPine).first, "1284500");
+    auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["keyAccepted"], true);
+    EXPECT_EQ(requests[0]["target"],
+              "/youtube/v3/channels?part=statistics&id=" + pebbleAndPine + "&key=REDACTED")
+        << "the key adds no parameter and no fragment of its own";
+}
+
+TEST_F(YouTubeServiceTest, AReplyFarLargerThanAnyOfTheAPIsIsRefusedUnread) {
+    // Four hundred thousand empty items: 1.2 MB on the wire and far more once decoded.
+    std::string body = R"({"items":[)";
+    for (int i = 0; i < 400'000; ++i)
+        body += "{},";
+    body += "{}]}";
+    LoopbackServer server(
+        {{"/youtube/v3/channels?part=statistics&id=" + pebbleAndPine + "&key=" + api.apiKey(),
+          {200, "application/json", body}}});
+    setenv("TALLYFERN_API_BASE_URL", server.url("/youtube/v3/").c_str(), 1);
+    auto error = errorOf<URLError>([] { YouTubeService().fetchStatistics(pebbleAndPine); });
+    EXPECT_EQ(error ? error->errorCode() : URLError::unknown, URLError::dataLengthExceedsMaximum);
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(YouTubeServiceTest, ConcurrentFetchesThroughOneClient) {
