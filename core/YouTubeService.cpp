@@ -93,7 +93,7 @@ Channel searchRow(const YouTubeChannel& record) {
 
 } // namespace
 
-YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main().setting("TALLYFERN_API_BASE_URL")) {
+YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main()->setting("TALLYFERN_API_BASE_URL")) {
     try {
         storage_ = std::make_unique<platform::ObjectStorage>(
             platform::DiskConfig{cacheName, cacheExpiry, std::nullopt}, platform::MemoryConfig{cacheExpiry});
@@ -104,7 +104,7 @@ YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main().setting("TA
 
 platform::URL YouTubeService::makeURL(const std::string& path) const {
     auto url = platform::URL::string(baseUrl_ + path +
-                                     "&key=" + platform::Bundle::main().setting("TALLYFERN_API_KEY"));
+                                     "&key=" + platform::Bundle::main()->setting("TALLYFERN_API_KEY"));
     if (!url)
         throw TallyfernError(TallyfernError::invalidURL);
     return *url;
@@ -113,7 +113,7 @@ platform::URL YouTubeService::makeURL(const std::string& path) const {
 platform::Data YouTubeService::fetchReply(const std::string& path) {
     platform::URLRequest request(makeURL(path), platform::URLRequest::CachePolicy::useProtocolCachePolicy,
                                  requestTimeout);
-    request.setValue(platform::Bundle::main().bundleIdentifier().value_or(""), "X-Ios-Bundle-Identifier");
+    request.setValue(platform::Bundle::main()->bundleIdentifier().value_or(""), "X-Ios-Bundle-Identifier");
     auto [body, response] = platform::URLSession::shared().data(request);
     if (response.statusCode() > 399)
         throw TallyfernError(TallyfernError::serverError);
