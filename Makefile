@@ -1,13 +1,18 @@
 # The two set-up commands: `make demo` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build test test-asan demo format clean
+.PHONY: deps check configure build test test-asan test-tsan demo format clean
 
 deps:
 	@scripts/install-deps
+
+# The dependency rule of the READMEs, checked on the includes; fast, so it runs first.
+check:
+	@scripts/check-includes
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
@@ -22,8 +27,17 @@ test-asan: deps
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
-# The sanitizer run comes first so that the summary of the plain run closes the output.
-test: test-asan build
+# ThreadSanitizer needs a tree of its own. Only the uninstrumented font, text and GLib libraries
+# are suppressed (scripts/tsan-suppressions.txt).
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFERN_SANITIZE=thread \
+		-DTALLYFERN_BENCHMARKS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1" \
+		ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
+
+# The check and the sanitizer run come first so that the summary of the plain run closes the output.
+test: check test-asan build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 demo: build
@@ -33,4 +47,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -27,7 +27,7 @@ void AnalyticsService::initializeRecorder(const std::string& projectToken) {
     configuration.token = projectToken;
     configuration.trackAutomaticEvents = true;
     configuration.flushInterval = 60;
-    configuration.serverURL = platform::Bundle::main().setting("TALLYFERN_ANALYTICS_ENDPOINT");
+    configuration.serverURL = platform::Bundle::main()->setting("TALLYFERN_ANALYTICS_ENDPOINT");
     configuration.takeInFrom = AppGroup::identifier;
     platform::AnalyticsRecorder::initialize(configuration);
 }

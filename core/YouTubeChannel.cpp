@@ -65,13 +65,13 @@ std::string YouTubeChannel::freshId() {
 }
 
 YouTubeChannel YouTubeChannel::preview() {
-    const auto& bundle = platform::Bundle::main();
+    auto bundle = platform::Bundle::main();
     YouTubeChannel channel;
     channel.channelName = previewName;
-    channel.profileImage = bundle.setting("TALLYFERN_SAMPLE_AVATAR_URL");
+    channel.profileImage = bundle->setting("TALLYFERN_SAMPLE_AVATAR_URL");
     channel.subCount = "1000000";
     channel.viewCount = "100000000000";
-    channel.channelId = bundle.setting("TALLYFERN_SAMPLE_CHANNEL_ID");
+    channel.channelId = bundle->setting("TALLYFERN_SAMPLE_CHANNEL_ID");
     return channel;
 }
 

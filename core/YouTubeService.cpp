@@ -96,7 +96,7 @@ Channel searchRow(const YouTubeChannel& record) {
 
 } // namespace
 
-YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main().setting("TALLYFERN_API_BASE_URL")) {
+YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main()->setting("TALLYFERN_API_BASE_URL")) {
     try {
         storage_ = std::make_unique<platform::ObjectStorage>(
             platform::DiskConfig{cacheName, cacheExpiry, std::nullopt}, platform::MemoryConfig{cacheExpiry});
@@ -108,7 +108,7 @@ YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main().setting("TA
 platform::URL YouTubeService::makeURL(const std::string& path) const {
     auto url =
         platform::URL::string(baseUrl_ + path + "&key=" +
-                              percentEncodeQueryValue(platform::Bundle::main().setting("TALLYFERN_API_KEY")));
+                              percentEncodeQueryValue(platform::Bundle::main()->setting("TALLYFERN_API_KEY")));
     if (!url)
         throw TallyfernError(TallyfernError::invalidURL);
     return *url;
@@ -118,7 +118,7 @@ platform::Data YouTubeService::fetchReply(const std::string& path) {
     platform::URLRequest request(makeURL(path), platform::URLRequest::CachePolicy::useProtocolCachePolicy,
                                  requestTimeout);
     request.maximumBodyBytes = maximumReplyBytes;
-    request.setValue(platform::Bundle::main().bundleIdentifier().value_or(""), "X-Ios-Bundle-Identifier");
+    request.setValue(platform::Bundle::main()->bundleIdentifier().value_or(""), "X-Ios-Bundle-Identifier");
     auto [body, response] = platform::URLSession::shared().data(request);
     if (response.statusCode() > 399)
         throw TallyfernError(TallyfernError::serverError);

@@ -5,7 +5,8 @@
 namespace tallyfern {
 
 bool Utils::isWidgetExtension() {
-    const auto& info = platform::Bundle::main().infoDictionary();
+    auto bundle = platform::Bundle::main();
+    const auto& info = bundle->infoDictionary();
     if (!info.is_object())
         return false;
     auto extension = info.find("NSExtension");

@@ -330,7 +330,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    auto name = Bundle::main().bundleIdentifier().value_or("");
+    auto name = Bundle::main()->bundleIdentifier().value_or("");
     if (!usableName(name))
         name = "standard";
     return atPath(databaseIn(FileLocations::applicationSupportDirectory(), name));

@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 std::mutex mainMutex;
-std::unique_ptr<Bundle>& mainBundle() {
-    static std::unique_ptr<Bundle> bundle;
+std::shared_ptr<const Bundle>& mainBundle() {
+    static std::shared_ptr<const Bundle> bundle;
     return bundle;
 }
 
@@ -48,19 +48,20 @@ std::optional<std::filesystem::path> Bundle::folderForExecutable(const std::file
     return std::nullopt;
 }
 
-const Bundle& Bundle::main() {
+std::shared_ptr<const Bundle> Bundle::main() {
     std::lock_guard lock(mainMutex);
     auto& bundle = mainBundle();
     if (!bundle) {
         auto exe = runningExecutable();
-        bundle = std::make_unique<Bundle>(folderForExecutable(exe).value_or(exe.parent_path()));
+        bundle = std::make_shared<const Bundle>(folderForExecutable(exe).value_or(exe.parent_path()));
     }
-    return *bundle;
+    return bundle;
 }
 
 void Bundle::setMain(std::filesystem::path folder) {
+    std::shared_ptr<const Bundle> replacement = std::make_shared<const Bundle>(std::move(folder));
     std::lock_guard lock(mainMutex);
-    mainBundle() = std::make_unique<Bundle>(std::move(folder));
+    mainBundle().swap(replacement);
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {

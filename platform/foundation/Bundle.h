@@ -15,7 +15,8 @@ class Bundle {
 public:
     explicit Bundle(std::filesystem::path folder); // reads <folder>/Info.json (missing: empty)
 
-    static const Bundle& main();
+    // Shared ownership: a caller's bundle stays valid when another thread installs a new one.
+    static std::shared_ptr<const Bundle> main();
     static void setMain(std::filesystem::path folder);
     // The bundle folder for an executable: <exe>.bundle beside it, else <prefix>/share/<exe name>.
     static std::optional<std::filesystem::path> folderForExecutable(const std::filesystem::path& executable);

@@ -20,14 +20,16 @@ std::mutex& installMutex() {
 
 } // namespace
 
-Clock& Clock::shared() {
+std::shared_ptr<Clock> Clock::shared() {
     std::lock_guard lock(installMutex());
-    return *installed();
+    return installed();
 }
 
 void Clock::setShared(std::shared_ptr<Clock> clock) {
+    auto replacement = clock ? std::move(clock) : std::make_shared<SystemClock>();
     std::lock_guard lock(installMutex());
-    installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    installed().swap(replacement);
+    // The old clock is released after the lock, by whoever holds it last.
 }
 
 Date SystemClock::now() const {
@@ -36,7 +38,7 @@ Date SystemClock::now() const {
 }
 
 Date Date::now() {
-    return Clock::shared().now();
+    return Clock::shared()->now();
 }
 
 std::ostream& operator<<(std::ostream& out, Date date) {

@@ -18,7 +18,8 @@ public:
     // Whether time moves by itself; the main queue sleeps only on such a clock.
     virtual bool isReal() const { return true; }
 
-    static Clock& shared();
+    // Shared ownership: a caller's clock stays valid when another thread installs a new one.
+    static std::shared_ptr<Clock> shared();
     static void setShared(std::shared_ptr<Clock> clock); // nullptr restores the system clock
 };
 

@@ -21,7 +21,7 @@ std::string environment(const char* name) {
 }
 
 std::filesystem::path overrideHome() {
-    auto variable = Bundle::main().objectForInfoDictionaryKey("HomeOverrideVariable");
+    auto variable = Bundle::main()->objectForInfoDictionaryKey("HomeOverrideVariable");
     if (!variable)
         return {};
     return environment(variable->c_str());
@@ -77,7 +77,7 @@ std::filesystem::path privateFolder(const std::filesystem::path& path) {
 }
 
 std::string deliverableName() {
-    return Bundle::main().bundleIdentifier().value_or("unbundled");
+    return Bundle::main()->bundleIdentifier().value_or("unbundled");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void MainQueue::async(Block block) {
 }
 
 void MainQueue::asyncAfter(double seconds, Block block) {
-    Date deadline = Clock::shared().now().addingTimeInterval(std::max(0.0, seconds));
+    Date deadline = Clock::shared()->now().addingTimeInterval(std::max(0.0, seconds));
     {
         std::lock_guard lock(mutex_);
         timed_.push_back({deadline, nextSequence_++, std::move(block)});
@@ -44,7 +44,7 @@ bool MainQueue::runDueBlocks() {
     {
         std::lock_guard lock(mutex_);
         owner_ = std::this_thread::get_id();
-        Date now = Clock::shared().now();
+        Date now = Clock::shared()->now();
         std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
             return a.deadline < b.deadline || (a.deadline == b.deadline && a.sequence < b.sequence);
         });
@@ -87,11 +87,11 @@ void MainQueue::run() {
         if (!ready_.empty())
             continue;
         auto wait = std::chrono::milliseconds(250);
-        if (!timed_.empty() && Clock::shared().isReal()) {
+        if (!timed_.empty() && Clock::shared()->isReal()) {
             auto next = std::min_element(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
                 return a.deadline < b.deadline;
             });
-            double seconds = next->deadline.timeIntervalSince(Clock::shared().now());
+            double seconds = next->deadline.timeIntervalSince(Clock::shared()->now());
             wait =
                 std::min(wait, std::chrono::milliseconds(static_cast<long>(std::max(0.0, seconds) * 1000)));
         }

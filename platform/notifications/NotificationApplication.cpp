@@ -83,7 +83,7 @@ bool isValidApplicationIdentifier(const std::string& identifier) {
 }
 
 std::optional<std::filesystem::path> NotificationApplication::executable() const {
-    auto configured = Bundle::main().setting("NOTIFICATIONS_APP_EXECUTABLE");
+    auto configured = Bundle::main()->setting("NOTIFICATIONS_APP_EXECUTABLE");
     if (!configured.empty())
         return std::filesystem::path(configured);
     auto app = findInstalled(identifier);

@@ -15,7 +15,7 @@ struct NotificationApplication {
     std::string displayName;
 
     static NotificationApplication of(const Bundle& bundle);
-    static NotificationApplication current() { return of(Bundle::main()); }
+    static NotificationApplication current() { return of(*Bundle::main()); }
 
     // The executable that handles this app's notification taps: the setting
     // NOTIFICATIONS_APP_EXECUTABLE when given, else the installed app whose bundle lies beside the

@@ -38,7 +38,7 @@ NotificationError errorFromReply(const JSON& error) {
 } // namespace
 
 DeliveryMode deliveryModeSetting() {
-    auto value = Bundle::main().setting("NOTIFICATIONS_DELIVERY");
+    auto value = Bundle::main()->setting("NOTIFICATIONS_DELIVERY");
     if (value == "desktop")
         return DeliveryMode::desktop;
     if (value == "inbox")

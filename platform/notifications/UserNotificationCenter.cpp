@@ -101,7 +101,7 @@ std::optional<bool> UserNotificationCenter::askUser(const NotificationApplicatio
         handler = promptHandler_;
     }
     if (!handler) {
-        auto setting = Bundle::main().setting("NOTIFICATIONS_AUTHORIZATION");
+        auto setting = Bundle::main()->setting("NOTIFICATIONS_AUTHORIZATION");
         if (setting == "allow")
             return true;
         if (setting == "deny")

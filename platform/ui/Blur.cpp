@@ -1,6 +1,7 @@
 #include "CairoRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -49,7 +50,34 @@ void boxLine(std::uint8_t* line, int count, int step, int radius, std::vector<st
     }
 }
 
+// The smallest rectangle (x0, y0, x1, y1) that holds every pixel with some coverage; empty when
+// nothing is drawn.
+std::array<int, 4> inkedRect(const std::uint8_t* pixels, int width, int height, int stride) {
+    std::array<int, 4> rect{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        int first = 0;
+        while (first < width && (row[first] >> 24) == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while ((row[last] >> 24) == 0)
+            --last;
+        rect = {std::min(rect[0], first), std::min(rect[1], y), std::max(rect[2], last + 1), y + 1};
+    }
+    return rect;
+}
+
 } // namespace
+
+void gaussianBlurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma) {
+    auto rect = inkedRect(pixels, width, height, stride);
+    int spread = static_cast<int>(std::ceil(3 * sigma)) + 2;
+    gaussianBlur(pixels, width, height, stride, sigma, rect[0] - spread, rect[1] - spread, rect[2] + spread,
+                 rect[3] + spread);
+}
 
 void gaussianBlur(std::uint8_t* pixels, int width, int height, int stride, double sigma, int x0, int y0,
                   int x1, int y1) {

@@ -172,7 +172,7 @@ public:
         }
         if (group)
             cairo_push_group(cr_);
-        layers_.push_back({effects, layer.bounds, group});
+        layers_.push_back({effects, group});
     }
 
     void operator()(const PopLayer&) {
@@ -272,40 +272,14 @@ public:
 private:
     struct Layer {
         LayerEffects effects;
-        CGRect bounds;
         bool group;
     };
 
-    // The pixel rectangle of the group surface that a blur of `sigma` device pixels around the
-    // layer's bounds can touch.
-    void blurRect(cairo_surface_t* surface, const CGRect& bounds, double sigma, int out[4]) const {
-        double xs[] = {bounds.minX(), bounds.maxX()}, ys[] = {bounds.minY(), bounds.maxY()};
-        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (double x : xs)
-            for (double y : ys) {
-                double dx = x, dy = y;
-                cairo_user_to_device(cr_, &dx, &dy);
-                minX = std::min(minX, dx);
-                maxX = std::max(maxX, dx);
-                minY = std::min(minY, dy);
-                maxY = std::max(maxY, dy);
-            }
-        double offsetX = 0, offsetY = 0;
-        cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
-        double spread = 3 * sigma + 2;
-        out[0] = static_cast<int>(std::floor(minX + offsetX - spread));
-        out[1] = static_cast<int>(std::floor(minY + offsetY - spread));
-        out[2] = static_cast<int>(std::ceil(maxX + offsetX + spread));
-        out[3] = static_cast<int>(std::ceil(maxY + offsetY + spread));
-    }
-
-    void blur(cairo_surface_t* surface, const CGRect& bounds, double sigma) const {
+    void blur(cairo_surface_t* surface, double sigma) const {
         cairo_surface_flush(surface);
-        int rect[4];
-        blurRect(surface, bounds, sigma, rect);
-        gaussianBlur(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), sigma,
-                     rect[0], rect[1], rect[2], rect[3]);
+        gaussianBlurDrawn(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                          sigma);
         cairo_surface_mark_dirty(surface);
     }
 
@@ -316,9 +290,9 @@ private:
         bool pixels = cairo_pattern_get_surface(pattern, &surface) == CAIRO_STATUS_SUCCESS &&
                       cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
         if (pixels && effects.blurRadius > 0)
-            blur(surface, layer.bounds, effects.blurRadius * sigmaPerRadius * scale_);
+            blur(surface, effects.blurRadius * sigmaPerRadius * scale_);
         if (pixels && effects.shadow)
-            drawShadow(pattern, surface, layer.bounds, *effects.shadow);
+            drawShadow(pattern, surface, *effects.shadow);
         cairo_set_source(cr_, pattern);
         cairo_set_operator(cr_, operatorFor(effects.blendMode));
         cairo_paint_with_alpha(cr_, effects.opacity);
@@ -328,8 +302,7 @@ private:
 
     // The content's alpha in the shadow colour, blurred and moved by the shadow's offset, beneath
     // the content.
-    void drawShadow(cairo_pattern_t* content, cairo_surface_t* surface, const CGRect& bounds,
-                    const ShadowEffect& shadow) {
+    void drawShadow(cairo_pattern_t* content, cairo_surface_t* surface, const ShadowEffect& shadow) {
         cairo_surface_flush(surface);
         int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
         SurfacePointer shade(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -359,7 +332,7 @@ private:
         double offsetX = 0, offsetY = 0;
         cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
         cairo_surface_set_device_offset(shade.get(), offsetX, offsetY);
-        blur(shade.get(), bounds.offsetBy(shadow.x, shadow.y), shadow.radius * sigmaPerRadius * scale_);
+        blur(shade.get(), shadow.radius * sigmaPerRadius * scale_);
         cairo_matrix_t matrix;
         cairo_pattern_get_matrix(content, &matrix);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade.get());

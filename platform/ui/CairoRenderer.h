@@ -39,5 +39,8 @@ std::ostream& operator<<(std::ostream& out, const Pixel& pixel);
 // a Gaussian of standard deviation `sigma` (pixels), limited to the rectangle (pixels).
 void gaussianBlur(std::uint8_t* pixels, int width, int height, int stride, double sigma, int x0, int y0,
                   int x1, int y1);
+// The same over everything drawn in the pixels, however it got there (scaled, rotated or moved
+// content reaches past its frame), and as far around it as the blur spreads.
+void gaussianBlurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma);
 
 } // namespace platform

@@ -262,10 +262,10 @@ std::optional<UIColor> assetColor(const std::string& name) {
     JSON entry;
     {
         std::lock_guard lock(mutex);
-        auto folder = Bundle::main().assetsFolder().string();
+        auto folder = Bundle::main()->assetsFolder().string();
         auto it = catalogues.find(folder);
         if (it == catalogues.end()) {
-            std::ifstream in(Bundle::main().assetsFolder() / "Colors.json");
+            std::ifstream in(Bundle::main()->assetsFolder() / "Colors.json");
             std::stringstream text;
             text << in.rdbuf();
             JSON catalogue;

@@ -82,7 +82,7 @@ struct LayerEffects {
 
 struct PushLayer {
     LayerEffects effects;
-    CGRect bounds;            // the node's frame, for bounding blurs
+    CGRect bounds;            // the node's frame
     CGRect contentBounds;     // the union of the frames of the node and everything inside it
     bool transformed = false; // something inside moves its drawing away from its frame
 };

@@ -119,7 +119,7 @@ Table loadTable(const std::filesystem::path& file) {
 std::string localizedString(const std::string& key) {
     static std::mutex mutex;
     static std::map<std::filesystem::path, Table> tables;
-    std::filesystem::path file = Bundle::main().assetsFolder() / "Localizable.json";
+    std::filesystem::path file = Bundle::main()->assetsFolder() / "Localizable.json";
     std::lock_guard lock(mutex);
     auto found = tables.find(file);
     if (found == tables.end())

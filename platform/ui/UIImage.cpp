@@ -43,7 +43,7 @@ std::optional<UIImage> UIImage::fromData(const Data& data, double scale) {
 std::optional<UIImage> UIImage::named(const std::string& assetName) {
     if (!isPlainAssetName(assetName))
         return std::nullopt;
-    auto folder = Bundle::main().assetsFolder();
+    auto folder = Bundle::main()->assetsFolder();
     for (const char* extension : {".png", ".jpg", ".jpeg", ".webp", ".gif"}) {
         std::error_code error;
         auto path = folder / (assetName + extension);

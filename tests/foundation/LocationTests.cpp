@@ -33,7 +33,8 @@ TEST(FileLocations, EachDeliverableHasItsOwnCacheButSharesTheGroupContainer) {
 
 TEST(Bundle, ReadsInfoAndLetsTheEnvironmentOverrideSettings) {
     tftest::useAppBundle();
-    const Bundle& bundle = Bundle::main();
+    auto owner = Bundle::main();
+    const Bundle& bundle = *owner;
     EXPECT_EQ(bundle.bundleIdentifier(), "com.mossvale.Tallyfern");
     EXPECT_FALSE(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").value_or("").empty());
     EXPECT_EQ(bundle.setting("TALLYFERN_API_KEY").size(), 39u);

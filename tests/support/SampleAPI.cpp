@@ -41,7 +41,7 @@ std::string readFirstLine(int fd) {
 } // namespace
 
 SampleAPI::SampleAPI(const std::vector<std::string>& extraArguments)
-    : apiKey_(platform::Bundle::main().setting("TALLYFERN_API_KEY")) {
+    : apiKey_(platform::Bundle::main()->setting("TALLYFERN_API_KEY")) {
     std::string program = std::string(TF_BIN_DIR) + "/sample-api";
     std::vector<std::string> arguments = {program, "--port", "0", "--key", apiKey_, "--watch-stdin"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());

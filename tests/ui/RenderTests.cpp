@@ -267,4 +267,21 @@ TEST_F(RenderTest, ScaleEffectGrowsTheDrawingAboutItsAnchor) {
     EXPECT_EQ(pixelAt(bitmap, 9, 9), transparent);
 }
 
+// The blur follows what is drawn, here four times the frame it belongs to, so the shadow fades
+// past the drawn edge instead of stopping there.
+TEST_F(RenderTest, ShadowOfScaledContentFadesPastTheDrawnEdge) {
+    View square = View(Color::black()).frame(20, 20).scaleEffect(4).shadow(Color::black(), 16);
+    for (double scale : {1.0, 2.0}) {
+        Bitmap bitmap = render(square, {200, 200}, scale, ColorScheme::light, Color::white());
+        auto darkness = [&](int x) { return 255 - pixelAt(bitmap, int(x * scale), int(100 * scale)).red; };
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(darkness(139), 255) << "the square spans 60...140";
+        EXPECT_GT(darkness(142), 60);
+        EXPECT_GT(darkness(142), darkness(148));
+        EXPECT_GT(darkness(148), darkness(154));
+        EXPECT_GT(darkness(154), 0) << "the shadow reaches on past the edge";
+        EXPECT_LT(darkness(175), 8);
+    }
+}
+
 } // namespace
