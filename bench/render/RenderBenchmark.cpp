@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Views.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "widgets/MediumWidget.h"
 #include "widgets/SmallWidget.h"
 
@@ -39,7 +40,7 @@ double maxResidentMegabytes() {
 
 void renderToPNG(benchmark::State& state, const View& view, WidgetFamily family) {
     HeadlessHost host;
-    auto options = RenderOptions::forWidget(family, ColorScheme::light, 2);
+    auto options = widgetRenderOptions(family, ColorScheme::light, 2);
     for (auto _ : state) {
         auto png = encodePNG(host.render(view, options).bitmap);
         benchmark::DoNotOptimize(png);

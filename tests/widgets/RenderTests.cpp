@@ -1,4 +1,5 @@
 #include "platform/ui/CairoRenderer.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/LockscreenWidget.h"
 #include "widgets/MediumWidget.h"

@@ -16,6 +16,7 @@
 #include "platform/notifications/NotificationInbox.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/widgetkit/WidgetCenter.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "widgets/LockscreenWidget.h"
 #include "widgets/MediumWidget.h"
 #include "widgets/SmallWidget.h"
@@ -70,7 +71,7 @@ void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::files
     auto write = [&](const platform::View& view, WidgetFamily family, ColorScheme scheme,
                      const std::string& name) {
         auto file = folder / (name + (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png");
-        host.renderPNG(view, platform::RenderOptions::forWidget(family, scheme, 2), file);
+        host.renderPNG(view, platform::widgetRenderOptions(family, scheme, 2), file);
         std::cout << "  " << file.string() << "\n";
     };
     int index = 0;
