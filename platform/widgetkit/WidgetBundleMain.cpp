@@ -144,13 +144,28 @@ void tellHost(const std::string& kind) {
     WidgetCenter::shared().reloadTimelines(kind);
 }
 
-int host(const WidgetBundle& bundle, const std::vector<std::string>& words) {
+int host(const WidgetBundle& bundle, const std::vector<std::string>& words,
+         const WidgetDisplayFactory& windows) {
     auto arguments = parse(words, {"--size"}, {"--windows", "--once"}, 0);
-    if (arguments.has("--windows"))
-        throw std::runtime_error("this program cannot open windows");
-    WidgetHost host(bundle, hostOptions(isCompact(arguments)));
+    auto hostSettings = hostOptions(isCompact(arguments));
+    std::unique_ptr<WidgetDisplay> display;
+    if (arguments.has("--windows")) {
+        if (!windows)
+            throw std::runtime_error("this program cannot open windows");
+        display = windows();
+        if (!display)
+            throw std::runtime_error("the windows cannot be opened (is there a display?)");
+        auto* shownOn = display.get();
+        hostSettings.shown = [shownOn](const PlacedWidget& widget, const View& content,
+                                       const RenderOptions& options) {
+            shownOn->show(widget.identifier, content, options);
+        };
+        hostSettings.removed = [shownOn](const std::string& widget) { shownOn->remove(widget); };
+    }
+    WidgetHost host(bundle, hostSettings);
     WidgetHostProcess::Options options;
     options.once = arguments.has("--once");
+    options.display = display.get();
     options.report = [](const std::string& message) { std::cerr << message << "\n"; };
     return WidgetHostProcess::run(host, options);
 }
@@ -350,9 +365,10 @@ int notifications(const std::vector<std::string>& words) {
     return 0;
 }
 
-int dispatch(const WidgetBundle& bundle, const std::string& command, const std::vector<std::string>& words) {
+int dispatch(const WidgetBundle& bundle, const std::string& command, const std::vector<std::string>& words,
+             const WidgetDisplayFactory& windows) {
     if (command == "host")
-        return host(bundle, words);
+        return host(bundle, words, windows);
     if (command == "place")
         return place(bundle, words);
     if (command == "configure")
@@ -374,7 +390,7 @@ int dispatch(const WidgetBundle& bundle, const std::string& command, const std::
 
 } // namespace
 
-int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv) {
+int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetDisplayFactory windows) {
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widgets";
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
@@ -387,7 +403,7 @@ int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv) {
         words.erase(words.begin());
     }
     try {
-        return dispatch(bundle, command, words);
+        return dispatch(bundle, command, words, windows);
     } catch (const UsageError& error) {
         std::cerr << program << ": " << error.what() << " (see " << program << " --help)\n";
         return 2;

@@ -10,12 +10,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -135,12 +138,17 @@ int WidgetHostProcess::run(WidgetHost& host, const Options& options) {
         report(std::string("notifications are not posted by this host: ") + error.what());
     }
 
-    int pipeFds[2];
+    int pipeFds[2], wakeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         report(std::string("cannot make a pipe: ") + std::strerror(errno));
         return 1;
     }
     Descriptor signalRead(pipeFds[0]), signalWrite(pipeFds[1]);
+    if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        report(std::string("cannot make a pipe: ") + std::strerror(errno));
+        return 1;
+    }
+    Descriptor wakeRead(wakeFds[0]), wakeWrite(wakeFds[1]);
     signalPipe = signalWrite.get();
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -152,29 +160,68 @@ int WidgetHostProcess::run(WidgetHost& host, const Options& options) {
         sigaction(SIGTERM, &action, &previousTerm);
     }
 
-    host.refreshState();
-    host.apply(WidgetCenter::shared().takePendingReloadRequests());
-    host.runRound(true);
+    // Clicks arrive on the window loop's thread and are handled on the host's.
+    std::mutex clicksMutex;
+    std::deque<std::pair<std::string, CGPoint>> clicks;
 
-    bool stopping = options.once;
-    while (!stopping) {
-        pollfd waits[2] = {{listener.get(), POLLIN, 0}, {signalRead.get(), POLLIN, 0}};
-        int ready = poll(waits, 2, timeoutUntil(host.nextDeadline()));
-        if (ready < 0 && errno != EINTR) {
-            report(std::string("waiting failed: ") + std::strerror(errno));
-            break;
+    auto rounds = [&] {
+        host.refreshState();
+        host.apply(WidgetCenter::shared().takePendingReloadRequests());
+        host.runRound(true);
+        bool stopping = options.once;
+        while (!stopping) {
+            pollfd waits[3] = {
+                {listener.get(), POLLIN, 0}, {signalRead.get(), POLLIN, 0}, {wakeRead.get(), POLLIN, 0}};
+            int ready = poll(waits, 3, timeoutUntil(host.nextDeadline()));
+            if (ready < 0 && errno != EINTR) {
+                report(std::string("waiting failed: ") + std::strerror(errno));
+                break;
+            }
+            if (waits[1].revents != 0)
+                stopping = true;
+            if (waits[0].revents != 0) {
+                drainConnections(listener.get());
+                host.refreshState();
+                host.apply(WidgetCenter::shared().takePendingReloadRequests());
+            }
+            if (waits[2].revents != 0) {
+                char buffer[64];
+                while (read(wakeRead.get(), buffer, sizeof buffer) > 0) {
+                }
+                std::deque<std::pair<std::string, CGPoint>> taken;
+                {
+                    std::lock_guard lock(clicksMutex);
+                    taken.swap(clicks);
+                }
+                for (const auto& [widget, point] : taken)
+                    host.click(widget, point);
+            }
+            if (!stopping)
+                host.runRound();
         }
-        if (waits[1].revents != 0)
-            stopping = true;
-        if (waits[0].revents != 0) {
-            drainConnections(listener.get());
-            host.refreshState();
-            host.apply(WidgetCenter::shared().takePendingReloadRequests());
-        }
-        if (!stopping)
-            host.runRound();
+        host.waitForActions();
+    };
+
+    if (options.display && !options.once) {
+        std::thread roundsThread([&] {
+            rounds();
+            options.display->stop();
+        });
+        options.display->run([&](const std::string& widget, CGPoint point) {
+            {
+                std::lock_guard lock(clicksMutex);
+                clicks.emplace_back(widget, point);
+            }
+            char byte = 1;
+            [[maybe_unused]] auto written = write(wakeWrite.get(), &byte, 1);
+        });
+        // The windows are gone: the rounds end too.
+        char byte = 1;
+        [[maybe_unused]] auto written = write(signalWrite.get(), &byte, 1);
+        roundsThread.join();
+    } else {
+        rounds();
     }
-    host.waitForActions();
 
     if (!options.once) {
         sigaction(SIGINT, &previousInt, nullptr);

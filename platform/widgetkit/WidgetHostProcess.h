@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WidgetDisplay.h"
 #include "WidgetHost.h"
 
 #include <functional>
@@ -16,6 +17,9 @@ public:
     struct Options {
         bool once = false; // one round for every widget, then stop
         std::function<void(const std::string& message)> report = {};
+        // With a display, its window loop runs on the calling thread and the rounds on another;
+        // the host's `shown` and `removed` should feed it. Its clicks go to the host.
+        WidgetDisplay* display = nullptr;
     };
 
     // The lock file; whoever holds it is the user's host.

@@ -2,6 +2,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/widgetkit/WidgetHost.h"
+#include "platform/widgetkit/WidgetHostProcess.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/widgetkit/ShelfBundle.h"
 #include "tests/widgetkit/WidgetKitTesting.h"
@@ -226,6 +227,63 @@ TEST_F(WidgetClickTest, AButtonPerformsItsIntentAndTheRestOpensTheLinkOrStartsTh
     // Not configured: no link, so the app starts.
     EXPECT_EQ(host.click("2", {2, 2}), WidgetClick::startedApplication);
     EXPECT_EQ(probe->intentsPerformed, 1);
+}
+
+// Stands in for the windows: clicks the button of the first widget it is shown, then closes once
+// the intent ran.
+class ClickingDisplay : public WidgetDisplay {
+public:
+    explicit ClickingDisplay(std::shared_ptr<ShelfProbe> probe) : probe_(std::move(probe)) {}
+
+    void show(const std::string& widget, const View& content, const RenderOptions& options) override {
+        auto point = tftest::buttonCentre(HeadlessHost().inspect(content, options));
+        std::lock_guard lock(mutex_);
+        shown_.emplace_back(widget, point);
+        changed_.notify_all();
+    }
+    void remove(const std::string&) override {}
+    void run(ClickHandler clicked) override {
+        std::pair<std::string, CGPoint> first;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !shown_.empty() || stopped_; });
+            if (stopped_)
+                return;
+            first = shown_.front();
+        }
+        clicked(first.first, first.second);
+        std::unique_lock lock(probe_->mutex);
+        probe_->changed.wait(lock, [&] { return probe_->intentsPerformed > 0; });
+    }
+    void stop() override {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::shared_ptr<ShelfProbe> probe_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<std::string, CGPoint>> shown_;
+    bool stopped_ = false;
+};
+
+TEST_F(WidgetHostTest, ClicksInTheWindowsReachTheHostWhileItsRoundsRunBeside) {
+    setenv("NOTIFICATIONS_DELIVERY", "inbox", 1);
+    ClickingDisplay display(probe);
+    auto hostOptions = options();
+    hostOptions.shown = [&](const PlacedWidget& widget, const View& content,
+                            const RenderOptions& renderOptions) {
+        display.show(widget.identifier, content, renderOptions);
+    };
+    WidgetHost host(bundle, hostOptions);
+    host.place("Shelf", WidgetFamily::systemSmall);
+    WidgetHostProcess::Options run;
+    run.display = &display;
+    EXPECT_EQ(WidgetHostProcess::run(host, run), 0);
+    EXPECT_EQ(probe->intentsPerformed, 1);
+    unsetenv("NOTIFICATIONS_DELIVERY");
 }
 
 } // namespace

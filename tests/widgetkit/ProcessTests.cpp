@@ -1,6 +1,9 @@
 // The widget host across real processes: the generic program with the shelf bundle.
 #include "platform/foundation/JSON.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/notifications/LocalSocket.h"
+#include "platform/notifications/NotificationInbox.h"
+#include "platform/notifications/NotificationPoster.h"
 #include "platform/widgetkit/WidgetCenter.h"
 #include "platform/widgetkit/WidgetHost.h"
 #include "platform/widgetkit/WidgetStateFile.h"
@@ -225,6 +228,38 @@ TEST_F(WidgetProgramTest, AHostKilledDuringARoundLeavesEveryPictureWholeAndTheSt
     // The lock died with the host, and the next one replaces its socket.
     auto next = run({"host", "--once"});
     EXPECT_EQ(next.status, 0) << next.errors;
+}
+
+TEST_F(WidgetProgramTest, TheHostPostsTheNotificationsOfOtherProcesses) {
+    setenv("NOTIFICATIONS_DELIVERY", "inbox", 1);
+    auto record = home.path() / "app.txt";
+    setenv("NOTIFICATIONS_APP_EXECUTABLE", tftest::writeRecordingProgram(home.path(), record).c_str(), 1);
+    PostedNotification posted;
+    posted.applicationIdentifier = "com.example.Shelves";
+    posted.applicationName = "Shelves";
+    posted.notification.request.identifier = "oak-full";
+    posted.notification.request.content.title = "Oak shelf is full";
+    posted.notification.request.content.body = "No room for more";
+    EXPECT_THROW(NotificationPosterClient::post(posted), LocalSocketNotListening);
+
+    place();
+    tftest::ChildProcess host({program, "watch"});
+    expectShown(host, "1");
+    EXPECT_EQ(NotificationPosterClient::post(posted), DeliveryRoute::inbox);
+    auto listed = run({"notifications"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.output.find("oak-full\tcom.example.Shelves\t"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("\tOak shelf is full\tNo room for more\n"), std::string::npos)
+        << listed.output;
+
+    auto opened = run({"notifications", "open", "oak-full"});
+    EXPECT_EQ(opened.status, 0) << opened.errors;
+    EXPECT_EQ(opened.output, "The app was started with the notification.\n");
+    EXPECT_TRUE(NotificationInbox().deliveredNotifications().empty());
+    host.kill(SIGTERM);
+    EXPECT_EQ(host.wait(), 0);
+    unsetenv("NOTIFICATIONS_DELIVERY");
+    unsetenv("NOTIFICATIONS_APP_EXECUTABLE");
 }
 
 } // namespace
