@@ -130,10 +130,10 @@ Rendering HeadlessHost::renderWhenSettled(const View& view, const RenderOptions&
 
 bool HeadlessHost::tap(const LayoutTree& tree, CGPoint point) {
     const LayoutNode* button = tree.buttonAt(point);
-    if (!button)
+    // A button whose action does nothing has not performed anything.
+    if (!button || !button->buttonAction || !button->buttonAction->perform)
         return false;
-    if (button->buttonAction && button->buttonAction->perform)
-        button->buttonAction->perform();
+    button->buttonAction->perform();
     return true;
 }
 

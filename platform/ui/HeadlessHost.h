@@ -59,7 +59,7 @@ public:
                                 double timeoutSeconds = 10) const;
 
     // Taps at a point (root coordinates) of a laid-out tree: runs the front-most button's action.
-    // False when there is no button there.
+    // False when there is no button there, or its action does nothing.
     static bool tap(const LayoutTree& tree, CGPoint point);
 
     // Every PNG rendered from now on is also written to this folder (none: stop).

@@ -133,6 +133,16 @@ TEST(HeadlessHostTest, ButtonsShowTheirActionAndRunItWhenTapped) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST(HeadlessHostTest, TapOnAButtonThatDoesNothingIsNotPerformed) {
+    HeadlessHost host;
+    for (View view : {View(Button(ButtonAction{"nothing", {}}, Text("x"))),
+                      View(Button("empty", std::function<void()>{}))}) {
+        auto tree = host.inspect(view.frame(100, 40), RenderOptions{.size = {100, 40}});
+        ASSERT_NE(tree.buttonAt({50, 20}), nullptr);
+        EXPECT_FALSE(HeadlessHost::tap(tree, {50, 20}));
+    }
+}
+
 // A value read by a view's body, the way a loading image or a view model is.
 class Counter : public Observable {
 public:
