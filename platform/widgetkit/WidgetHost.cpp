@@ -151,6 +151,9 @@ RenderOptions WidgetHost::renderOptions(const PlacedWidget& widget) const {
 
 void WidgetHost::renderEntry(const PlacedWidget& widget, const WidgetEntry& entry, RenderOptions options,
                              const std::filesystem::path& file) const {
+    auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (!std::filesystem::is_directory(folder))
+        throw std::runtime_error("cannot write " + file.string() + ": there is no folder " + folder.string());
     auto view = configuration(widget.kind).content(entry);
     auto temporary = temporaryPathBeside(file);
     try {

@@ -140,6 +140,9 @@ TEST_F(WidgetProgramTest, BadArgumentsExitWithTwoAndFailuresWithOneInOneLine) {
             shown += argument + " ";
         SCOPED_TRACE(shown);
         auto finished = run(arguments);
+        // A sanitizer's own report at exit is not the program's message.
+        if (auto report = finished.errors.find("\n-----"); report != std::string::npos)
+            finished.errors.resize(report + 1);
         EXPECT_EQ(finished.status, expected) << finished.errors;
         EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
     }
