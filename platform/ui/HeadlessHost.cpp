@@ -73,6 +73,8 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options) 
         *root, {alignedOrigin({{0, 0}, canvas}, size, Alignment::center, LayoutDirection::leftToRight), size},
         canvas);
     tree.preferences = std::move(resolve.preferences);
+    if (options.presentation.finish)
+        options.presentation.finish(tree);
     return tree;
 }
 

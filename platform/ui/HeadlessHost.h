@@ -19,6 +19,9 @@ namespace platform {
 struct Presentation {
     std::function<void(EnvironmentValues&)> environment = {};
     std::function<ElementPtr(ElementPtr content, const EnvironmentValues&, ResolveContext&)> frame = {};
+    // A last change to the laid-out tree before it is inspected or drawn (a recolouring of what the
+    // nodes draw).
+    std::function<void(LayoutTree&)> finish = {};
 };
 
 struct RenderOptions {

@@ -1,7 +1,11 @@
 #include "WidgetPresentation.h"
 
 #include "WidgetEnvironment.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/Elements.h"
+
+#include <type_traits>
+#include <variant>
 
 namespace platform {
 
@@ -52,21 +56,121 @@ private:
     CGFloat margin_, radius_;
 };
 
-// In the accented and vibrant modes the system draws its own backdrop instead of the content's.
+// The widget's own background on a tinted home screen: a dark shade of the tint.
+RGBA tintedBackground(const RGBA& tint) {
+    return {tint.red * 0.18, tint.green * 0.18, tint.blue * 0.2, 1};
+}
+
+// The lock screen behind vibrant content: dark, as a blurred wallpaper.
+Paint lockScreenBackdrop() {
+    return Paint::resolve(
+        LinearGradient({Color(0.20, 0.22, 0.34), Color(0.07, 0.08, 0.14)}, UnitPoint::top, UnitPoint::bottom),
+        ColorScheme::dark);
+}
+
+const char* const backdropKind = "LockScreenBackdrop";
+const char* const containerBackgroundKind = "ContainerBackground";
+
+ElementPtr fill(Paint paint) {
+    return std::make_shared<ShapeElement>("Color", Rectangle().shared(), std::move(paint));
+}
+
+// In the accented and vibrant modes the system draws its own background instead of the content's.
 ElementPtr containerBackground(const WidgetPresentation& presentation, const EnvironmentValues& environment,
                                const PreferenceValues& preferences, ResolveContext& context) {
-    if (!presentation.showsBackground())
-        return nullptr;
     ElementList elements;
-    const auto* given = preferences[containerBackgroundPreference];
-    if (given && presentation.renderingMode == WidgetRenderingMode::fullColor)
-        elements = given->content.resolve(given->environment, context);
-    if (elements.empty())
-        elements.push_back(std::make_shared<ShapeElement>(
-            "Color", Rectangle().shared(),
-            Paint::solid(platformWidgetBackground().resolved(environment.colorScheme))));
+    const char* kind = containerBackgroundKind;
+    switch (presentation.renderingMode) {
+    case WidgetRenderingMode::fullColor:
+        if (!presentation.showsBackground())
+            return nullptr;
+        if (const auto* given = preferences[containerBackgroundPreference])
+            elements = given->content.resolve(given->environment, context);
+        if (elements.empty())
+            elements.push_back(
+                fill(Paint::solid(platformWidgetBackground().resolved(environment.colorScheme))));
+        break;
+    case WidgetRenderingMode::accented:
+        if (!presentation.showsBackground())
+            return nullptr;
+        elements.push_back(fill(Paint::solid(tintedBackground(presentation.tint))));
+        break;
+    case WidgetRenderingMode::vibrant:
+        // The lock screen shows through, with or without a container background.
+        elements.push_back(fill(lockScreenBackdrop()));
+        kind = backdropKind;
+        break;
+    }
     return std::make_shared<ZStackElement>(Alignment::center, environment.layoutDirection,
-                                           std::move(elements), "ContainerBackground");
+                                           std::move(elements), kind);
+}
+
+double luminance(const RGBA& color) {
+    return 0.2126 * color.red + 0.7152 * color.green + 0.0722 * color.blue;
+}
+
+// How a mode turns a colour the content asked for into the one drawn.
+std::function<RGBA(const RGBA&)> recolouring(const WidgetPresentation& presentation) {
+    if (presentation.renderingMode == WidgetRenderingMode::accented) {
+        RGBA tint = presentation.tint;
+        return [tint](const RGBA& color) {
+            return RGBA{tint.red, tint.green, tint.blue, tint.alpha * color.alpha};
+        };
+    }
+    return [](const RGBA& color) { return RGBA{1, 1, 1, color.alpha * luminance(color)}; };
+}
+
+Paint recoloured(Paint paint, const std::function<RGBA(const RGBA&)>& map) {
+    paint.color = map(paint.color);
+    for (auto& stop : paint.stops)
+        stop.color = map(stop.color);
+    return paint;
+}
+
+DrawContent recoloured(DrawContent content, bool accented, const std::function<RGBA(const RGBA&)>& map) {
+    std::visit(
+        [&](auto& drawn) {
+            using T = std::decay_t<decltype(drawn)>;
+            if constexpr (std::is_same_v<T, FillShape> || std::is_same_v<T, StrokeShape>) {
+                drawn.paint = recoloured(drawn.paint, map);
+            } else if constexpr (std::is_same_v<T, DrawText>) {
+                for (auto& run : drawn.request.runs) {
+                    run.color = map(run.color);
+                    if (run.symbol)
+                        for (auto& color : run.symbol->colors)
+                            color = map(color);
+                }
+            } else if constexpr (std::is_same_v<T, DrawSymbol>) {
+                drawn.primary = map(drawn.primary);
+                drawn.secondary = map(drawn.secondary);
+            } else if constexpr (std::is_same_v<T, DrawImage>) {
+                // Marked images stay grey in the accented mode and the others take the tint there;
+                // vibrant pictures lose their colour.
+                if (!accented)
+                    drawn.desaturated = true;
+                else if (!drawn.desaturated)
+                    drawn.tint = map(drawn.tint.value_or(RGBA{1, 1, 1, 1}));
+            } else if constexpr (std::is_same_v<T, DrawProgress>) {
+                drawn.color = map(drawn.color);
+            }
+        },
+        content.value);
+    return content;
+}
+
+// Recolours what the content draws; the backgrounds the presentation drew stay as they are.
+void recolour(LayoutTree& tree, const WidgetPresentation& presentation) {
+    auto map = recolouring(presentation);
+    bool accented = presentation.renderingMode == WidgetRenderingMode::accented;
+    std::vector<bool> background(tree.nodes.size(), false);
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        auto& node = tree.nodes[i];
+        background[i] = node.kind == backdropKind || node.kind == containerBackgroundKind ||
+                        (node.parent >= 0 && background[static_cast<std::size_t>(node.parent)]);
+        if (background[i] || !node.content)
+            continue;
+        node.content = std::make_shared<DrawContent>(recoloured(*node.content, accented, map));
+    }
 }
 
 } // namespace
@@ -120,6 +224,9 @@ RenderOptions WidgetPresentation::renderOptions(ColorScheme scheme, double scale
     options.label = description(family);
     WidgetPresentation presentation = *this;
     options.presentation.environment = [presentation](EnvironmentValues& environment) {
+        // The lock screen is always dark.
+        if (presentation.renderingMode == WidgetRenderingMode::vibrant)
+            environment.colorScheme = ColorScheme::dark;
         environment.set(widgetFamily, presentation.family);
         environment.set(widgetRenderingMode, presentation.renderingMode);
         environment.set(showsWidgetContainerBackground, presentation.showsBackground());
@@ -131,6 +238,8 @@ RenderOptions WidgetPresentation::renderOptions(ColorScheme scheme, double scale
         return std::make_shared<WidgetElement>(std::move(content), std::move(background),
                                                presentation.margin(), presentation.radius());
     };
+    if (renderingMode != WidgetRenderingMode::fullColor)
+        options.presentation.finish = [presentation](LayoutTree& tree) { recolour(tree, presentation); };
     return options;
 }
 

@@ -16,10 +16,14 @@ namespace platform {
 // 338 x 354 for the home-screen families. Home-screen families have 16-point content margins and a
 // corner radius of 22, with the container background shown; accessory families have neither margins
 // nor a container background, and are drawn in the vibrant mode. The outermost container background
-// of the content is drawn behind it; when it is empty or missing, and in the accented and vibrant
-// modes, the platform's own widget background is drawn instead (white, or 28/28/30 in the dark
-// scheme). Images marked `widgetAccentedRenderingMode(.desaturated)` are drawn grey in the accented
-// mode.
+// of the content is drawn behind it; when it is empty or missing, the platform's own widget
+// background is drawn instead (white, or 28/28/30 in the dark scheme).
+//
+// The other modes are drawn as the phone draws them. Accented: the home screen is tinted, so the
+// widget's background is a dark shade of the tint and everything the content draws takes the tint
+// at its own opacity, except images marked `widgetAccentedRenderingMode(.desaturated)`, which are
+// drawn grey. Vibrant (the lock screen): the content is drawn in the dark scheme over a dark
+// blurred-looking backdrop, desaturated, each colour white at an opacity of its luminance.
 struct WidgetPresentation {
     WidgetFamily family = WidgetFamily::systemSmall;
     WidgetRenderingMode renderingMode = WidgetRenderingMode::fullColor;
@@ -27,6 +31,10 @@ struct WidgetPresentation {
     std::optional<CGFloat> contentMargin = {};         // none: the family's default
     std::optional<CGFloat> cornerRadius = {};          // none: the family's default
     bool compact = false;                              // a smaller phone's sizes
+    RGBA tint = defaultTint();                         // the accented mode's colour
+
+    // A light blue.
+    static RGBA defaultTint() { return {0.55, 0.78, 1, 1}; }
 
     // The family's defaults: accessory families are vibrant.
     static WidgetPresentation forFamily(WidgetFamily family);

@@ -88,14 +88,23 @@ TEST(WidgetHostTest, FamiliesSetSizeMarginsAndEnvironment) {
     EXPECT_NE(host.inspect(EnvironmentProbe{}, standBy.renderOptions()).text("no background"), nullptr);
 }
 
-TEST(WidgetHostTest, AccentedModeHidesTheContainerBackgroundContent) {
+TEST(WidgetHostTest, AccentedAndVibrantModesDrawTheirOwnBackground) {
     HeadlessHost host;
-    auto options = WidgetPresentation{.family = WidgetFamily::systemSmall,
-                                      .renderingMode = WidgetRenderingMode::accented}
-                       .renderOptions();
-    auto rendering = host.render(
-        Text("Hi").modifier(containerBackground(ContainerBackgroundPlacement::widget, cream)), options);
-    EXPECT_EQ(pixelAt(rendering.bitmap, 170, 10), (Pixel{255, 255, 255, 255}));
+    View view = Text("Hi").modifier(containerBackground(ContainerBackgroundPlacement::widget, cream));
+    // Accented: a dark shade of the tint in place of the content's background, in either scheme.
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        auto options = WidgetPresentation{.family = WidgetFamily::systemSmall,
+                                          .renderingMode = WidgetRenderingMode::accented}
+                           .renderOptions(scheme);
+        EXPECT_EQ(pixelAt(host.render(view, options).bitmap, 170, 10), (Pixel{25, 35, 51, 255}));
+    }
+    // Vibrant: the dark lock-screen backdrop behind a family without a container background, and
+    // the content in the dark scheme.
+    auto lock = host.render(EnvironmentProbe{}, widgetRenderOptions(WidgetFamily::accessoryRectangular));
+    auto corner = pixelAt(lock.bitmap, 1, 1);
+    EXPECT_EQ(corner.alpha, 255);
+    EXPECT_LT(corner.red + corner.green + corner.blue, 3 * 90) << corner;
+    EXPECT_EQ(lock.tree.colorScheme, ColorScheme::dark);
 }
 
 TEST(WidgetHostTest, RecordsTheOutermostWidgetURL) {
