@@ -3,8 +3,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+WINDOWS    ?= 0
 
-.PHONY: deps configure build test test-asan demo format clean
+.PHONY: deps configure build test test-asan demo install format clean
 
 deps:
 	@scripts/install-deps
@@ -26,8 +28,13 @@ test-asan: deps
 test: test-asan build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+# WINDOWS=1 also shows the widgets in live windows when there is a display.
 demo: build
-	@scripts/demo $(BUILD)
+	@WINDOWS=$(WINDOWS) scripts/demo $(BUILD)
+
+# The programs with their bundles (Info.json, assets) under PREFIX/share and the desktop entry.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
