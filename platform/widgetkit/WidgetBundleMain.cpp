@@ -241,7 +241,7 @@ int list(const WidgetBundle& bundle, const std::vector<std::string>& words) {
         } catch (const WidgetHostError&) {
             shows = "(unknown kind)";
         }
-        std::string next = widget.nextRefresh ? timeText(*widget.nextRefresh) : "on request";
+        std::string next = widget.nextRefresh ? timeText(*widget.nextRefresh) : "none planned";
         std::cout << widget.identifier << "\t" << widget.kind << "\t" << description(widget.family) << "\t"
                   << shows << "\t" << next << "\n";
     }

@@ -7,8 +7,11 @@
 #include "tests/widgetkit/ShelfBundle.h"
 #include "tests/widgetkit/WidgetKitTesting.h"
 
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -175,6 +178,39 @@ TEST_F(WidgetHostTest, RequestsTimelinesOfSeveralWidgetsAtTheSameTime) {
     EXPECT_EQ(probe->mostActive, 4);
     for (const auto& widget : host.widgets())
         EXPECT_TRUE(tftest::isWholePNG(WidgetHost::imagePath(widget.identifier))) << widget.identifier;
+}
+
+// A reader that looks while the host draws sees the previous picture or the new one, never a part.
+TEST_F(WidgetHostTest, APictureIsReplacedWholeWhileOthersRead) {
+    auto hostOptions = options();
+    hostOptions.scale = 4; // a picture long enough in the writing to be caught half-way
+    WidgetHost host(bundle, hostOptions);
+    host.place("Shelf", WidgetFamily::systemMedium);
+    host.refreshState();
+    host.runRound();
+    auto picture = WidgetHost::imagePath("1");
+
+    std::atomic<bool> drawing{true};
+    std::atomic<int> reads{0}, broken{0};
+    std::thread reader([&] {
+        static const std::string signature("\x89PNG\r\n\x1a\n", 8);
+        while (drawing || reads == 0) {
+            std::ifstream in(picture, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            bool whole = bytes.size() > 20 && bytes.compare(0, 8, signature) == 0 &&
+                         bytes.compare(bytes.size() - 8, 4, "IEND") == 0;
+            ++reads;
+            broken += !whole;
+        }
+    });
+    for (int round = 0; round < 8; ++round) {
+        host.apply({WidgetReloadRequest::all()});
+        host.runRound();
+    }
+    drawing = false;
+    reader.join();
+    EXPECT_EQ(probe->requestsFor("none"), 9);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
 }
 
 TEST_F(WidgetHostTest, AReloadRequestMakesOnlyWidgetsOfItsKindDue) {
