@@ -4,8 +4,10 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+WINDOWS    ?= 0
 
-.PHONY: deps check configure build test test-asan test-tsan demo format clean
+.PHONY: deps check configure build test test-asan test-tsan demo install format clean
 
 deps:
 	@scripts/install-deps
@@ -40,8 +42,13 @@ test-tsan: deps
 test: check test-asan build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+# WINDOWS=1 also shows the widgets in live windows when there is a display.
 demo: build
-	@scripts/demo $(BUILD)
+	@WINDOWS=$(WINDOWS) scripts/demo $(BUILD)
+
+# The programs with their bundles (Info.json, assets) under PREFIX/share and the desktop entry.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

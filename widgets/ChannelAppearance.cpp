@@ -1,6 +1,7 @@
 #include "widgets/ChannelAppearance.h"
 
 #include "core/Colors.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
 
 namespace tallyfern {
 
@@ -27,9 +28,7 @@ std::optional<URL> avatarURL(const std::string& profileImage) {
 }
 
 View entryAvatar(const UIImage& image, double side) {
-    return Image(image)
-        .resizable()
-        .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::desaturated)
+    return widgetAccentedRenderingMode(Image(image).resizable(), WidgetAccentedRenderingMode::desaturated)
         .aspectRatio(ContentMode::fill)
         .frame(side, side);
 }

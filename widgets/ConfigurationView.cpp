@@ -1,6 +1,7 @@
 #include "widgets/ConfigurationView.h"
 
 #include "core/Colors.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
 #include "widgets/WidgetFontFont.h"
 #include "widgets/YouTubeLogo.h"
 
@@ -39,9 +40,9 @@ View ConfigurationView::body(const EnvironmentValues& environment) const {
                       step("2.circle.fill", "Hold and tap 'Edit Widget'", baselineOffset, widgetFont),
                   })
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
-        .padding(environment.showsWidgetContainerBackground ? 0 : 6)
+        .padding(environment[showsWidgetContainerBackground] ? 0 : 6)
         .minimumScaleFactor(0.25)
-        .containerBackground(ContainerBackgroundPlacement::widget, Color::clear())
+        .modifier(containerBackground(ContainerBackgroundPlacement::widget, Color::clear()))
         .accessibilityIdentifier("configuration");
 }
 

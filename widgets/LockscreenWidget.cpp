@@ -1,5 +1,6 @@
 #include "widgets/LockscreenWidget.h"
 
+#include "platform/widgetkit/WidgetEnvironment.h"
 #include "widgets/AsyncImageView.h"
 #include "widgets/ChannelAppearance.h"
 #include "widgets/FormattedCaption.h"
@@ -31,7 +32,7 @@ View LockscreenWidget::body() const {
                           Text("- Add a channel in the app, then tap this widget while editing")
                               .font(font(widgetFont, 11, Weight::medium)),
                       })
-            .containerBackground(ContainerBackgroundPlacement::widget, Color::clear());
+            .modifier(containerBackground(ContainerBackgroundPlacement::widget, Color::clear()));
     return channelBody(*entry->channel);
 }
 
@@ -62,7 +63,7 @@ View LockscreenWidget::channelBody(const YouTubeChannel& channel) const {
                                      .accessibilityIdentifier("caption"),
                              }),
                   })
-        .containerBackground(ContainerBackgroundPlacement::widget, Color::clear());
+        .modifier(containerBackground(ContainerBackgroundPlacement::widget, Color::clear()));
 }
 
 } // namespace tallyfern

@@ -1,6 +1,7 @@
 #include "widgets/MediumWidget.h"
 
 #include "platform/foundation/Formatters.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
 #include "widgets/AsyncImageView.h"
 #include "widgets/ChannelAppearance.h"
 #include "widgets/ConfigurationView.h"
@@ -57,7 +58,7 @@ int MediumWidget::nameLineLimit() const {
 View MediumWidget::body() const {
     if (!entry || !entry->channel)
         return View(ConfigurationView{.baselineOffset = 0})
-            .containerBackground(ContainerBackgroundPlacement::widget, EmptyView());
+            .modifier(containerBackground(ContainerBackgroundPlacement::widget, EmptyView()));
     return channelBody(*entry->channel);
 }
 
@@ -126,7 +127,7 @@ View MediumWidget::channelBody(const YouTubeChannel& channel) const {
                               rightColumn,
                           })
                        .minimumScaleFactor(0.3)})
-        .containerBackground(ContainerBackgroundPlacement::widget, fill);
+        .modifier(containerBackground(ContainerBackgroundPlacement::widget, fill));
 }
 
 } // namespace tallyfern

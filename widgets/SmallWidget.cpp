@@ -1,5 +1,6 @@
 #include "widgets/SmallWidget.h"
 
+#include "platform/widgetkit/WidgetEnvironment.h"
 #include "widgets/AsyncImageView.h"
 #include "widgets/ChannelAppearance.h"
 #include "widgets/ConfigurationView.h"
@@ -34,16 +35,16 @@ bool SmallWidget::usesEntryImage() const {
 View SmallWidget::body(const EnvironmentValues& environment) const {
     if (!entry || !entry->channel)
         return View(ConfigurationView{.baselineOffset = 5})
-            .containerBackground(ContainerBackgroundPlacement::widget, EmptyView());
+            .modifier(containerBackground(ContainerBackgroundPlacement::widget, EmptyView()));
     return channelBody(*entry->channel, environment);
 }
 
 View SmallWidget::channelBody(const YouTubeChannel& channel, const EnvironmentValues& environment) const {
-    bool background = environment.showsWidgetContainerBackground;
+    bool background = environment[showsWidgetContainerBackground];
     auto widgetFont = widgetFontFromStored(widgetFontRawValue.get());
     auto accent = accentColor(channel);
-    auto number = environment.widgetRenderingMode == WidgetRenderingMode::vibrant ? Color::white()
-                                                                                  : numberColor(channel);
+    auto number = environment[widgetRenderingMode] == WidgetRenderingMode::vibrant ? Color::white()
+                                                                                   : numberColor(channel);
 
     View avatar = usesEntryImage() ? entryAvatar(entry->channelImage, background ? 60 : 70)
                                    : View(AsyncImageView{avatarURL(channel.profileImage)}).frame(60, 60);
@@ -84,7 +85,7 @@ View SmallWidget::channelBody(const YouTubeChannel& channel, const EnvironmentVa
     View fill = channel.bgColor ? View(Color(*channel.bgColor)) : EmptyView();
     return ZStack({VStack(HorizontalAlignment::leading, {topRow, Spacer(), texts})})
         .padding(background ? 0 : 4)
-        .containerBackground(ContainerBackgroundPlacement::widget, fill);
+        .modifier(containerBackground(ContainerBackgroundPlacement::widget, fill));
 }
 
 } // namespace tallyfern

@@ -1,6 +1,7 @@
 #include "widgets/YouTubeLogo.h"
 
 #include "core/Colors.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
 
 namespace tallyfern {
 
@@ -18,7 +19,7 @@ Path YouTubeLogo::Triangle::path(CGRect rect) const {
 View YouTubeLogo::body(const EnvironmentValues& environment) const {
     // Outside full colour the triangle is cut out of the badge; the compositing group keeps the cut
     // from reaching what lies behind the badge.
-    auto blend = environment.widgetRenderingMode == WidgetRenderingMode::fullColor
+    auto blend = environment[widgetRenderingMode] == WidgetRenderingMode::fullColor
                      ? BlendMode::normal
                      : BlendMode::destinationOut;
     return ZStack({

@@ -1,6 +1,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Views.h"
+#include "platform/widgetkit/WidgetPresentation.h"
+#include "widgets/LockscreenWidget.h"
 #include "widgets/MediumWidget.h"
 #include "widgets/SmallWidget.h"
 
@@ -39,12 +41,21 @@ double maxResidentMegabytes() {
 
 void renderToPNG(benchmark::State& state, const View& view, WidgetFamily family) {
     HeadlessHost host;
-    auto options = RenderOptions::forWidget(family, ColorScheme::light, 2);
+    auto options = widgetRenderOptions(family, ColorScheme::light, 2);
     for (auto _ : state) {
         auto png = encodePNG(host.render(view, options).bitmap);
         benchmark::DoNotOptimize(png);
     }
     state.counters["maxRSS_MB"] = maxResidentMegabytes();
+}
+
+// The same render without its PNG, to tell drawing from encoding.
+void SmallWidgetRenderOnly(benchmark::State& state) {
+    HeadlessHost host;
+    auto options = widgetRenderOptions(WidgetFamily::systemSmall, ColorScheme::light, 2);
+    SmallWidget view{.entry = sampleEntry(WidgetType::subscribers), .lastUpdatedTime = "3:07 PM"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host.render(view, options));
 }
 
 void SmallWidgetToPNG(benchmark::State& state) {
@@ -58,8 +69,15 @@ void MediumWidgetToPNG(benchmark::State& state) {
                 WidgetFamily::systemMedium);
 }
 
+void LockscreenWidgetToPNG(benchmark::State& state) {
+    renderToPNG(state, LockscreenWidget{.entry = sampleEntry(WidgetType::views)},
+                WidgetFamily::accessoryRectangular);
+}
+
+BENCHMARK(SmallWidgetRenderOnly)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(SmallWidgetToPNG)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(MediumWidgetToPNG)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LockscreenWidgetToPNG)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
 

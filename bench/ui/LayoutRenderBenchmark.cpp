@@ -1,5 +1,6 @@
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Views.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +29,7 @@ void LayoutOnly(benchmark::State& state) {
     HeadlessHost host;
     int counter = 0;
     for (auto _ : state) {
-        auto tree =
-            host.inspect(sampleTree(counter++ % 16), RenderOptions::forWidget(WidgetFamily::systemMedium));
+        auto tree = host.inspect(sampleTree(counter++ % 16), widgetRenderOptions(WidgetFamily::systemMedium));
         benchmark::DoNotOptimize(tree.nodes.size());
     }
 }
@@ -38,7 +38,7 @@ BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond);
 void LayoutAndRender(benchmark::State& state) {
     HeadlessHost host;
     int counter = 0;
-    auto options = RenderOptions::forWidget(WidgetFamily::systemMedium, ColorScheme::light, state.range(0));
+    auto options = widgetRenderOptions(WidgetFamily::systemMedium, ColorScheme::light, state.range(0));
     for (auto _ : state) {
         auto rendering = host.render(sampleTree(counter++ % 16), options);
         benchmark::DoNotOptimize(rendering.bitmap.pixels.data());
@@ -48,9 +48,9 @@ BENCHMARK(LayoutAndRender)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond
 
 void EncodePNG(benchmark::State& state) {
     HeadlessHost host;
-    auto bitmap = host.render(sampleTree(0),
-                              RenderOptions::forWidget(WidgetFamily::systemMedium, ColorScheme::light, 3))
-                      .bitmap;
+    auto bitmap =
+        host.render(sampleTree(0), widgetRenderOptions(WidgetFamily::systemMedium, ColorScheme::light, 3))
+            .bitmap;
     for (auto _ : state)
         benchmark::DoNotOptimize(encodePNG(bitmap));
 }

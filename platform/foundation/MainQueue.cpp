@@ -23,6 +23,7 @@ void MainQueue::async(Block block) {
         ready_.push_back(std::move(block));
     }
     changed_.notify_all();
+    wake();
 }
 
 void MainQueue::asyncAfter(double seconds, Block block) {
@@ -32,11 +33,40 @@ void MainQueue::asyncAfter(double seconds, Block block) {
         timed_.push_back({deadline, nextSequence_++, std::move(block)});
     }
     changed_.notify_all();
+    wake();
 }
 
 void MainQueue::poke() {
     { std::lock_guard lock(mutex_); }
     changed_.notify_all();
+    wake();
+}
+
+void MainQueue::setWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = wakeUp ? std::make_shared<const std::function<void()>>(std::move(wakeUp)) : nullptr;
+}
+
+void MainQueue::wake() {
+    std::shared_ptr<const std::function<void()>> wakeUp;
+    {
+        std::lock_guard lock(mutex_);
+        wakeUp = wakeUp_;
+    }
+    // Outside the lock: the hook may run on any thread, at the same time as the queue.
+    if (wakeUp)
+        (*wakeUp)();
+}
+
+std::optional<Date> MainQueue::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    if (!ready_.empty())
+        return Clock::shared().now();
+    if (timed_.empty())
+        return std::nullopt;
+    return std::min_element(timed_.begin(), timed_.end(),
+                            [](const Timed& a, const Timed& b) { return a.deadline < b.deadline; })
+        ->deadline;
 }
 
 bool MainQueue::runDueBlocks() {

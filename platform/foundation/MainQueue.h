@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,9 +40,22 @@ public:
     // Wakes a waiting loop: the clock moved or a background task finished.
     void poke();
 
+    // For a loop of another kind (a window system's event loop) that drives the queue itself:
+    // it sleeps until the next deadline or until the wake-up hook is called, then runs the due
+    // blocks once.
+    //
+    // The earliest deadline of a delayed block; now when a block is ready; none when nothing is
+    // queued.
+    std::optional<Date> nextDeadline() const;
+    // Runs every block that is due now, once. True when any ran.
+    bool runDueBlocks();
+    // Called, on whichever thread, whenever a block is queued or the queue is poked; it must only
+    // wake the loop (it must not call back into the queue). None removes it.
+    void setWakeUp(std::function<void()> wakeUp);
+
 private:
     MainQueue();
-    bool runDueBlocks();
+    void wake();
     struct Timed {
         Date deadline;
         std::uint64_t sequence;
@@ -54,6 +69,7 @@ private:
     std::uint64_t nextSequence_ = 0;
     std::thread::id owner_;
     bool stopping_ = false;
+    std::shared_ptr<const std::function<void()>> wakeUp_;
 };
 
 } // namespace platform

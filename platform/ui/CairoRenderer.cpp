@@ -3,6 +3,7 @@
 #include "PangoTextMeasurer.h"
 #include "SymbolPainter.h"
 #include "View.h"
+#include "platform/imageio/PNGEncoder.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -350,11 +351,6 @@ private:
     std::vector<Layer> layers_;
 };
 
-cairo_status_t appendData(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<Data*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 } // namespace
 
 CairoRenderer::CairoRenderer() = default;
@@ -385,12 +381,10 @@ void CairoRenderer::render(const DrawList& list) {
 std::optional<Data> encodePNG(const Bitmap& bitmap) {
     if (bitmap.width <= 0 || bitmap.height <= 0)
         return std::nullopt;
-    std::vector<std::uint8_t> storage;
-    auto surface = surfaceFor(bitmap, false, storage);
-    Data data;
-    if (cairo_surface_write_to_png_stream(surface.get(), appendData, &data) != CAIRO_STATUS_SUCCESS)
+    auto bytes = PNGEncoder::encode(bitmap);
+    if (!bytes)
         return std::nullopt;
-    return data;
+    return Data(bytes->begin(), bytes->end());
 }
 
 void writePNG(const Bitmap& bitmap, const std::filesystem::path& file) {

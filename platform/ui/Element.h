@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutTree.h"
+#include "Preference.h"
 #include "ProposedViewSize.h"
 #include "TextMeasurer.h"
 #include "View.h"
@@ -20,12 +21,7 @@ class Placer;
 // What resolving a tree records for its host besides the elements.
 class ResolveContext {
 public:
-    struct ContainerBackground {
-        ElementList elements;
-    };
-    std::optional<URL> widgetURL;
-    bool widgetURLSet = false;
-    std::optional<ContainerBackground> containerBackground; // the first one given
+    PreferenceValues preferences;
 };
 
 // One layout pass: answers are memoised per element and proposal (stacks ask their children several

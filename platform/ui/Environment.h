@@ -10,7 +10,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace platform {
@@ -20,21 +19,20 @@ enum class TextAlignment { leading, center, trailing };
 enum class SymbolRenderingMode { monochrome, hierarchical, palette, multicolor };
 enum class ButtonStyle { automatic, plain };
 
-// The widget families and how the system draws a widget's content. Their descriptions are the case
-// names ("systemSmall"), which deep links carry.
-enum class WidgetFamily {
-    systemSmall,
-    systemMedium,
-    systemLarge,
-    systemExtraLarge,
-    accessoryCircular,
-    accessoryRectangular,
-    accessoryInline
-};
-enum class WidgetRenderingMode { fullColor, accented, vibrant };
+// A value of another module's own in the environment, with its default. A key is a constant whose
+// address is its identity:
+//     inline const EnvironmentKey<Theme> theme{Theme{}};
+//     view.environment(theme, Theme::dark()); ... environment[theme]
+template <class T> class EnvironmentKey {
+public:
+    explicit EnvironmentKey(T defaultValue) : defaultValue_(std::move(defaultValue)) {}
+    EnvironmentKey(const EnvironmentKey&) = delete;
+    EnvironmentKey& operator=(const EnvironmentKey&) = delete;
+    const T& defaultValue() const { return defaultValue_; }
 
-std::string description(WidgetFamily family);
-std::string description(WidgetRenderingMode mode);
+private:
+    T defaultValue_;
+};
 
 struct RedactionReasons {
     bool placeholder = false;
@@ -44,11 +42,8 @@ struct RedactionReasons {
 };
 
 // The values a view reads from its surroundings. Modifiers change them for everything inside;
-// `View::environment(&EnvironmentValues::colorScheme, ColorScheme::dark)` sets one.
-//
-// Other modules add values of their own with a key type:
-//     struct ThemeKey { using Value = Theme; static Value defaultValue() { return {}; } };
-//     env.value<ThemeKey>(), env.setValue<ThemeKey>(theme)
+// `View::environment(&EnvironmentValues::colorScheme, ColorScheme::dark)` sets one; other modules'
+// values are read with `environment[key]` and set with `View::environment(key, value)`.
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     LayoutDirection layoutDirection = LayoutDirection::leftToRight;
@@ -69,11 +64,6 @@ struct EnvironmentValues {
     RedactionReasons redactionReasons;
     ButtonStyle buttonStyle = ButtonStyle::automatic;
 
-    // Widgets.
-    WidgetFamily widgetFamily = WidgetFamily::systemSmall;
-    WidgetRenderingMode widgetRenderingMode = WidgetRenderingMode::fullColor;
-    bool showsWidgetContainerBackground = true;
-
     // Set by stacks for their children: the axis along which a Spacer grows and across which a
     // Divider draws its line. None outside stacks.
     std::optional<Axis> stackAxis;
@@ -85,22 +75,18 @@ struct EnvironmentValues {
     RGBA resolve(const Color& color) const { return color.resolved(colorScheme); }
     Font effectiveFont() const { return font.value_or(Font::body()); }
 
-    template <class Key> typename Key::Value value() const {
-        auto found = custom_.find(std::type_index(typeid(Key)));
+    template <class T> const T& operator[](const EnvironmentKey<T>& key) const {
+        auto found = custom_.find(&key);
         if (found == custom_.end())
-            return Key::defaultValue();
-        return std::any_cast<typename Key::Value>(found->second);
+            return key.defaultValue();
+        return *std::any_cast<T>(&found->second);
     }
-    template <class Key> void setValue(typename Key::Value value) {
-        custom_[std::type_index(typeid(Key))] = std::move(value);
-    }
+    template <class T> void set(const EnvironmentKey<T>& key, T value) { custom_[&key] = std::move(value); }
 
 private:
-    std::map<std::type_index, std::any> custom_;
+    std::map<const void*, std::any> custom_;
 };
 
-std::ostream& operator<<(std::ostream& out, WidgetFamily family);
-std::ostream& operator<<(std::ostream& out, WidgetRenderingMode mode);
 std::ostream& operator<<(std::ostream& out, LayoutDirection direction);
 std::ostream& operator<<(std::ostream& out, TextAlignment alignment);
 std::ostream& operator<<(std::ostream& out, SymbolRenderingMode mode);

@@ -16,51 +16,6 @@ namespace platform {
 
 namespace {
 
-// The platform's own widget background, drawn when the content gives no container background.
-UIColor platformWidgetBackground() {
-    return UIColor::dynamic({1, 1, 1, 1}, {28 / 255.0, 28 / 255.0, 30 / 255.0, 1});
-}
-
-// The home screen's frame of a widget: its container background over the whole widget, the
-// content inside the margins, everything clipped to the rounded corners.
-class WidgetElement : public Element {
-public:
-    WidgetElement(ElementPtr content, ElementPtr background, CGFloat margin, CGFloat radius)
-        : content_(std::move(content)), background_(std::move(background)), margin_(margin), radius_(radius) {
-    }
-
-    std::string kind() const override { return "Widget"; }
-    CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext&) const override {
-        return proposal.replacingUnspecifiedDimensions();
-    }
-    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,
-                  LayoutContext&) const override {
-        if (radius_ <= 0)
-            return;
-        LayerEffects effects;
-        Path clip;
-        clip.addRoundedRect(frame, {radius_, radius_}, RoundedCornerStyle::continuous);
-        effects.clip = clip;
-        node.effects = std::make_shared<LayerEffects>(effects);
-        node.attributes["cornerRadius"] = formatNumber(radius_);
-    }
-    void placeChildren(const CGRect& frame, const ProposedViewSize&, Placer& placer) const override {
-        if (background_) {
-            placer.context().size(*background_, frame.size);
-            placer.place(*background_, frame, frame.size);
-        }
-        CGRect inner = frame.insetBy(margin_, margin_);
-        CGSize size = placer.context().size(*content_, inner.size);
-        placer.place(*content_,
-                     {alignedOrigin(inner, size, Alignment::center, LayoutDirection::leftToRight), size},
-                     inner.size);
-    }
-
-private:
-    ElementPtr content_, background_;
-    CGFloat margin_, radius_;
-};
-
 std::mutex dumpMutex;
 std::optional<std::filesystem::path> dumpFolderValue;
 std::atomic<unsigned> dumpCounter{0};
@@ -89,104 +44,37 @@ void dump(const Bitmap& bitmap, const std::string& label) {
 
 } // namespace
 
-CGSize WidgetPresentation::size(WidgetFamily family) {
-    switch (family) {
-    case WidgetFamily::systemSmall:
-        return {170, 170};
-    case WidgetFamily::systemMedium:
-        return {364, 170};
-    case WidgetFamily::systemLarge:
-    case WidgetFamily::systemExtraLarge:
-        return {364, 382};
-    case WidgetFamily::accessoryRectangular:
-        return {172, 76};
-    case WidgetFamily::accessoryCircular:
-        return {76, 76};
-    case WidgetFamily::accessoryInline:
-        return {257, 26};
-    }
-    return {170, 170};
-}
-
-bool WidgetPresentation::isAccessory(WidgetFamily family) {
-    return family == WidgetFamily::accessoryCircular || family == WidgetFamily::accessoryRectangular ||
-           family == WidgetFamily::accessoryInline;
-}
-
-bool WidgetPresentation::showsBackground() const {
-    return showsContainerBackground.value_or(!isAccessory(family));
-}
-CGFloat WidgetPresentation::margin() const {
-    return contentMargin.value_or(isAccessory(family) ? 0 : 16);
-}
-CGFloat WidgetPresentation::radius() const {
-    return cornerRadius.value_or(isAccessory(family) ? 0 : 22);
-}
-
-RenderOptions RenderOptions::forWidget(WidgetFamily family, ColorScheme scheme, double scale) {
-    RenderOptions options;
-    options.widget = WidgetPresentation{.family = family};
-    if (WidgetPresentation::isAccessory(family))
-        options.widget->renderingMode = WidgetRenderingMode::vibrant;
-    options.size = WidgetPresentation::size(family);
-    options.colorScheme = scheme;
-    options.scale = scale;
-    options.label = description(family);
-    return options;
-}
-
 HeadlessHost::HeadlessHost() : measurer_(PangoTextMeasurer::shared()) {}
 HeadlessHost::HeadlessHost(const TextMeasurer& measurer) : measurer_(measurer) {}
 
 LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options) const {
-    CGSize canvas = options.widget ? WidgetPresentation::size(options.widget->family) : options.size;
+    CGSize canvas = options.size;
     EnvironmentValues environment;
     environment.colorScheme = options.colorScheme;
     environment.displayScale = options.scale;
-    if (options.widget) {
-        environment.widgetFamily = options.widget->family;
-        environment.widgetRenderingMode = options.widget->renderingMode;
-        environment.showsWidgetContainerBackground = options.widget->showsBackground();
-    }
+    if (options.presentation.environment)
+        options.presentation.environment(environment);
     if (options.environment)
         options.environment(environment);
 
     ResolveContext resolve;
-    ElementPtr content = combine(view.resolve(environment, resolve));
+    ElementPtr root = combine(view.resolve(environment, resolve));
+    if (options.presentation.frame)
+        root = options.presentation.frame(std::move(root), environment, resolve);
 
     LayoutTree tree;
     tree.canvasSize = canvas;
     tree.scale = options.scale;
     tree.colorScheme = environment.colorScheme;
-    tree.widgetURL = resolve.widgetURL;
-    tree.hasContainerBackground = resolve.containerBackground.has_value();
     LayoutContext context(measurer_);
     Placer placer(context, tree);
-    if (!options.widget) {
-        CGSize size = context.size(*content, canvas);
-        placer.place(
-            *content,
-            {alignedOrigin({{0, 0}, canvas}, size, Alignment::center, LayoutDirection::leftToRight), size},
-            canvas);
-        return tree;
-    }
-
-    // In the accented and vibrant modes the system draws its own backdrop instead of the content's.
-    const auto& presentation = *options.widget;
-    ElementPtr background;
-    if (presentation.showsBackground()) {
-        ElementList elements;
-        if (resolve.containerBackground && presentation.renderingMode == WidgetRenderingMode::fullColor)
-            elements = resolve.containerBackground->elements;
-        if (elements.empty())
-            elements.push_back(std::make_shared<ShapeElement>(
-                "Color", Rectangle().shared(),
-                Paint::solid(platformWidgetBackground().resolved(environment.colorScheme))));
-        background = std::make_shared<ZStackElement>(Alignment::center, environment.layoutDirection,
-                                                     std::move(elements), "ContainerBackground");
-    }
-    WidgetElement root(content, background, presentation.margin(), presentation.radius());
-    placer.place(root, {{0, 0}, canvas}, canvas);
+    CGSize size = context.size(*root, canvas);
+    placer.place(
+        *root, {alignedOrigin({{0, 0}, canvas}, size, Alignment::center, LayoutDirection::leftToRight), size},
+        canvas);
+    tree.preferences = std::move(resolve.preferences);
+    if (options.presentation.finish)
+        options.presentation.finish(tree);
     return tree;
 }
 
@@ -244,10 +132,10 @@ Rendering HeadlessHost::renderWhenSettled(const View& view, const RenderOptions&
 
 bool HeadlessHost::tap(const LayoutTree& tree, CGPoint point) {
     const LayoutNode* button = tree.buttonAt(point);
-    if (!button)
+    // A button whose action does nothing has not performed anything.
+    if (!button || !button->buttonAction || !button->buttonAction->perform)
         return false;
-    if (button->buttonAction && button->buttonAction->perform)
-        button->buttonAction->perform();
+    button->buttonAction->perform();
     return true;
 }
 

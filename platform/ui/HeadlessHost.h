@@ -13,34 +13,19 @@
 
 namespace platform {
 
-// How the widget host presents a widget: the family's size, the content margins, the container
-// background clipped to the widget's rounded corners, the rendering mode.
-//
-// Sizes (points, those of a 6.1-inch phone): systemSmall 170 x 170, systemMedium 364 x 170,
-// systemLarge 364 x 382, systemExtraLarge 364 x 382, accessoryRectangular 172 x 76,
-// accessoryCircular 76 x 76, accessoryInline 257 x 26. Home-screen families have 16-point content
-// margins and a corner radius of 22, with the container background shown; accessory families have
-// neither margins nor a container background, and are drawn in the vibrant mode. The outermost
-// container background of the content is drawn behind it; when it is empty or missing, and in the
-// accented and vibrant modes, the platform's own widget background is drawn instead (white, or
-// 28/28/30 in the dark scheme). Content is not recoloured in those modes, except that images marked
-// `widgetAccentedRenderingMode(.desaturated)` are drawn grey in the accented mode.
-struct WidgetPresentation {
-    WidgetFamily family = WidgetFamily::systemSmall;
-    WidgetRenderingMode renderingMode = WidgetRenderingMode::fullColor;
-    std::optional<bool> showsContainerBackground = {}; // none: the family's default
-    std::optional<CGFloat> contentMargin = {};         // none: the family's default
-    std::optional<CGFloat> cornerRadius = {};          // none: the family's default
-
-    static CGSize size(WidgetFamily family);
-    static bool isAccessory(WidgetFamily family);
-    bool showsBackground() const;
-    CGFloat margin() const;
-    CGFloat radius() const;
+// How a host presents the view, beyond the canvas (a widget's frame, background and margins): the
+// environment values it sets for the root, and the root element made from the resolved content,
+// which is offered the canvas and centred in it.
+struct Presentation {
+    std::function<void(EnvironmentValues&)> environment = {};
+    std::function<ElementPtr(ElementPtr content, const EnvironmentValues&, ResolveContext&)> frame = {};
+    // A last change to the laid-out tree before it is inspected or drawn (a recolouring of what the
+    // nodes draw).
+    std::function<void(LayoutTree&)> finish = {};
 };
 
 struct RenderOptions {
-    CGSize size{390, 844}; // points; a widget presentation sets its own
+    CGSize size{390, 844}; // points
     double scale = 1;      // pixels per point
     ColorScheme colorScheme = ColorScheme::light;
     // Further environment values for the root, after the host set its own.
@@ -49,10 +34,7 @@ struct RenderOptions {
     std::optional<Color> backdrop = {};
     // The file name stem of the PNG written to the dump folder.
     std::string label = "render";
-    std::optional<WidgetPresentation> widget = {};
-
-    static RenderOptions forWidget(WidgetFamily family, ColorScheme scheme = ColorScheme::light,
-                                   double scale = 2);
+    Presentation presentation = {};
 };
 
 struct Rendering {
@@ -60,8 +42,8 @@ struct Rendering {
     Bitmap bitmap;
 };
 
-// Renders any view without a display: the root is offered the canvas size and centred in it, laid
-// out, turned into a draw list and drawn with Cairo.
+// Renders any view without a display: the root (the view, or the presentation's frame around it) is
+// offered the canvas size and centred in it, laid out, turned into a draw list and drawn with Cairo.
 class HeadlessHost {
 public:
     HeadlessHost();
@@ -80,7 +62,7 @@ public:
                                 double timeoutSeconds = 10) const;
 
     // Taps at a point (root coordinates) of a laid-out tree: runs the front-most button's action.
-    // False when there is no button there.
+    // False when there is no button there, or its action does nothing.
     static bool tap(const LayoutTree& tree, CGPoint point);
 
     // Every PNG rendered from now on is also written to this folder (none: stop).

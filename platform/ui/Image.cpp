@@ -108,10 +108,7 @@ public:
         std::shared_ptr<const Bitmap> bitmap = image ? image->bitmap() : nullptr;
         if (name.empty() && bitmap)
             name = "bitmap " + std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height);
-        auto accented = content_.accentedRenderingMode.value_or(WidgetAccentedRenderingMode::accented);
-        bool desaturated = environment.widgetRenderingMode == WidgetRenderingMode::accented &&
-                           (accented == WidgetAccentedRenderingMode::desaturated ||
-                            accented == WidgetAccentedRenderingMode::accentedDesaturated);
+        bool desaturated = content_.desaturatedWhen && content_.desaturatedWhen(environment);
         std::optional<RGBA> tint;
         if (content_.renderingMode == TemplateRenderingMode::template_)
             tint = environment.resolve(environment.foregroundStyle()).representativeColor();
@@ -174,9 +171,9 @@ Image Image::renderingMode(TemplateRenderingMode mode) const {
     return Image(std::move(content));
 }
 
-Image Image::widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const {
+Image Image::desaturated(std::function<bool(const EnvironmentValues&)> when) const {
     Content content = content_;
-    content.accentedRenderingMode = mode;
+    content.desaturatedWhen = std::move(when);
     return Image(std::move(content));
 }
 

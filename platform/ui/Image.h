@@ -3,14 +3,13 @@
 #include "UIImage.h"
 #include "View.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace platform {
 
 enum class TemplateRenderingMode { original, template_ };
-// How a full-colour image is drawn in the accented widget rendering mode.
-enum class WidgetAccentedRenderingMode { accented, desaturated, accentedDesaturated, fullColor };
 
 // An image: decoded pixels (from a UIImage or the bundle's assets) or a system symbol. A plain
 // image has its natural size (symbols: a square of 1.2 times the font size); a resizable image
@@ -23,7 +22,8 @@ public:
         std::optional<std::string> symbolName;
         bool resizable = false;
         std::optional<TemplateRenderingMode> renderingMode;
-        std::optional<WidgetAccentedRenderingMode> accentedRenderingMode;
+        // Drawn grey in the environments where this holds (a host's monochrome presentation).
+        std::function<bool(const EnvironmentValues&)> desaturatedWhen;
     };
 
     explicit Image(UIImage image);
@@ -34,7 +34,7 @@ public:
 
     Image resizable() const;
     Image renderingMode(TemplateRenderingMode mode) const;
-    Image widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
+    Image desaturated(std::function<bool(const EnvironmentValues&)> when) const;
 
     const Content& content() const { return content_; }
 

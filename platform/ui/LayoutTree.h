@@ -3,8 +3,8 @@
 #include "Environment.h"
 #include "Font.h"
 #include "Geometry.h"
+#include "Preference.h"
 #include "ProposedViewSize.h"
-#include "platform/foundation/URL.h"
 
 #include <map>
 #include <memory>
@@ -73,8 +73,7 @@ public:
     CGSize canvasSize; // points
     double scale = 1;
     ColorScheme colorScheme = ColorScheme::light;
-    std::optional<URL> widgetURL;
-    bool hasContainerBackground = false; // the content gave one (drawn only by the widget host)
+    PreferenceValues preferences; // what the views offered their host
 
     const LayoutNode* find(const std::string& identifier) const;
     std::vector<const LayoutNode*> withKind(const std::string& kind) const;

@@ -63,7 +63,7 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
                      [&](std::size_t a, std::size_t b) { return minimum[a] > minimum[b]; });
 
     // Pass 3: each child is offered an equal share of what is left, keeping back the minimum
-    // lengths of the lower-priority children and of every Spacer.
+    // lengths of the children after it and of every Spacer.
     CGFloat remaining = *main - totalSpacing();
     CGFloat spacerMinimum = 0;
     for (std::size_t i : spacers)
@@ -77,9 +77,16 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
         for (std::size_t k = end; k < order.size(); ++k)
             reserved += minimum[order[k]];
         CGFloat groupRemaining = remaining - reserved;
+        // The children of the group still to come keep their minimums too, so that a flexible child
+        // does not take the room a later one cannot do without (a row of a fixed height).
+        CGFloat groupMinimum = 0;
+        for (std::size_t k = begin; k < end; ++k)
+            groupMinimum += minimum[order[k]];
         for (std::size_t k = begin; k < end; ++k) {
             std::size_t i = order[k];
-            CGFloat offer = std::max<CGFloat>(0, groupRemaining) / CGFloat(end - k);
+            groupMinimum -= minimum[i];
+            CGFloat offer = std::max<CGFloat>(
+                0, std::min(groupRemaining / CGFloat(end - k), groupRemaining - groupMinimum));
             CGFloat taken = give(i, offer);
             groupRemaining -= taken;
             remaining -= taken;

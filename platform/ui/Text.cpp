@@ -213,7 +213,8 @@ TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMe
     std::optional<CGFloat> height;
     if (proposal.height && std::isfinite(*proposal.height))
         height = std::max<CGFloat>(0, *proposal.height);
-    // A height limits the number of lines, never below one; the font does not shrink for it alone.
+    // A height limits the number of lines, never below one; with a minimum scale factor the text
+    // shrinks to fit the height too, a single line included, as it does for the width.
     auto linesInHeight = [&](const TextMetrics& metrics) -> std::optional<int> {
         if (!height || metrics.lineHeight <= 0)
             return std::nullopt;
@@ -223,7 +224,8 @@ TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMe
     // it is left as the last resort at the minimum scale.
     auto fits = [&](const TextMetrics& metrics) {
         auto lines = linesInHeight(metrics);
-        return !metrics.truncated && !metrics.wordBroken && (!lines || metrics.lineCount <= *lines);
+        return !metrics.truncated && !metrics.wordBroken && (!lines || metrics.lineCount <= *lines) &&
+               (!height || metrics.size.height <= *height + heightTolerance);
     };
 
     TextMetrics metrics = measurer.measure(request);

@@ -63,39 +63,19 @@ private:
     std::optional<StrokeStyle> stroke_;
 };
 
-class ContainerBackgroundNode : public ViewNode {
+class PreferenceNode : public ViewNode {
 public:
-    ContainerBackgroundNode(View child, View content)
-        : child_(std::move(child)), content_(std::move(content)) {}
+    PreferenceNode(View child, std::function<void(const EnvironmentValues&, PreferenceValues&)> offer)
+        : child_(std::move(child)), offer_(std::move(offer)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        // The outermost container background wins: it is resolved before the content inside it.
-        if (!context.containerBackground) {
-            EnvironmentValues inner = environment;
-            inner.stackAxis.reset();
-            context.containerBackground =
-                ResolveContext::ContainerBackground{content_.resolve(inner, context)};
-        }
-        return child_.resolve(environment, context);
-    }
-
-private:
-    View child_, content_;
-};
-
-class WidgetURLNode : public ViewNode {
-public:
-    WidgetURLNode(View child, std::optional<URL> url) : child_(std::move(child)), url_(std::move(url)) {}
-    ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        if (!context.widgetURLSet) {
-            context.widgetURLSet = true;
-            context.widgetURL = url_;
-        }
+        // Offered before the content is resolved, so that the outermost offer wins.
+        offer_(environment, context.preferences);
         return child_.resolve(environment, context);
     }
 
 private:
     View child_;
-    std::optional<URL> url_;
+    std::function<void(const EnvironmentValues&, PreferenceValues&)> offer_;
 };
 
 View wrapped(const View& child, Wrap wrap, bool wrapsEmpty = false) {
@@ -479,12 +459,8 @@ View View::accessibilityIdentifier(std::string identifier) const {
     });
 }
 
-View View::containerBackground(ContainerBackgroundPlacement, View content) const {
-    return View(std::make_shared<ContainerBackgroundNode>(*this, std::move(content)));
-}
-
-View View::widgetURL(std::optional<URL> url) const {
-    return View(std::make_shared<WidgetURLNode>(*this, std::move(url)));
+View View::offerPreference(std::function<void(const EnvironmentValues&, PreferenceValues&)> offer) const {
+    return View(std::make_shared<PreferenceNode>(*this, std::move(offer)));
 }
 
 std::ostream& operator<<(std::ostream& out, ContentMode mode) {

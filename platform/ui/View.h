@@ -2,6 +2,7 @@
 
 #include "Alignment.h"
 #include "Environment.h"
+#include "Preference.h"
 #include "Shape.h"
 #include "ShapeStyle.h"
 #include "platform/foundation/URL.h"
@@ -53,7 +54,6 @@ enum class BlendMode {
     destinationOut,
     plusLighter
 };
-enum class ContainerBackgroundPlacement { widget };
 
 // `frame(...)` with named limits: `.frame({.maxWidth = infinity, .alignment = Alignment::topLeading})`.
 // Width and height fix a dimension; min/ideal/max make the frame flexible in it.
@@ -155,19 +155,24 @@ public:
             environment.*key = stored;
         });
     }
-    template <class Key> View environmentValue(typename Key::Value value) const {
-        return transformEnvironment([stored = std::move(value)](EnvironmentValues& environment) {
-            environment.setValue<Key>(stored);
+    template <class T, class V> View environment(const EnvironmentKey<T>& key, V value) const {
+        return transformEnvironment([&key, stored = T(std::move(value))](EnvironmentValues& environment) {
+            environment.set(key, stored);
         });
     }
 
     // Inspection and hosts. The identifier names the outermost node of the view it is given (for
     // `text.opacity(0).accessibilityIdentifier("time")` the Opacity node; the Text is its child).
     View accessibilityIdentifier(std::string identifier) const;
-    // Recorded for the widget host, which draws it behind the widget when it shows the container
-    // background. Other hosts ignore it.
-    View containerBackground(ContainerBackgroundPlacement placement, View content) const;
-    View widgetURL(std::optional<URL> url) const;
+    // Hands a value up to the host (see `PreferenceValues`); hosts that do not know the key ignore it.
+    template <class T> View preference(const PreferenceKey<T>& key, T value) const {
+        return offerPreference(
+            [&key, stored = std::move(value)](const EnvironmentValues&, PreferenceValues& preferences) {
+                preferences.offer(key, stored);
+            });
+    }
+    // The general form: what is offered may depend on the environment at this point.
+    View offerPreference(std::function<void(const EnvironmentValues&, PreferenceValues&)> offer) const;
 
     // A modifier value of the system's own: anything with `View body(View content) const`.
     template <class M> View modifier(const M& modifier) const { return modifier.body(*this); }

@@ -101,3 +101,37 @@ TEST(ThrowingTaskGroup, FirstFailureCancelsTheRemainingChildren) {
     }
     EXPECT_EQ(cancelledChildren, 5);
 }
+
+// What a window loop needs: when to wake up, a hook that wakes it from any thread, one pass over the
+// due blocks.
+TEST(MainQueue, ExposesTheNextDeadlineAndWakesAnOutsideLoop) {
+    ScopedTestClock clock;
+    auto& queue = MainQueue::main();
+    queue.runUntilIdle();
+    EXPECT_FALSE(queue.nextDeadline());
+
+    std::atomic<int> wakeUps{0};
+    queue.setWakeUp([&] { ++wakeUps; });
+    std::vector<std::string> ran;
+    queue.asyncAfter(5, [&] { ran.push_back("later"); });
+    EXPECT_EQ(wakeUps.load(), 1);
+    EXPECT_EQ(queue.nextDeadline(), clock->now().addingTimeInterval(5));
+    EXPECT_FALSE(queue.runDueBlocks());
+
+    // A block queued from another thread wakes the loop and is due at once.
+    std::thread([&] { queue.async([&] { ran.push_back("now"); }); }).join();
+    EXPECT_EQ(wakeUps.load(), 2);
+    EXPECT_EQ(queue.nextDeadline(), clock->now());
+    EXPECT_TRUE(queue.runDueBlocks());
+    EXPECT_EQ(ran, (std::vector<std::string>{"now"}));
+
+    clock->advance(5);
+    EXPECT_TRUE(queue.runDueBlocks());
+    EXPECT_EQ(ran, (std::vector<std::string>{"now", "later"}));
+    EXPECT_FALSE(queue.nextDeadline());
+
+    queue.setWakeUp({});
+    queue.async([] {});
+    EXPECT_EQ(wakeUps.load(), 2) << "a removed hook is not called";
+    queue.runUntilIdle();
+}

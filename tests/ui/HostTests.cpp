@@ -2,6 +2,8 @@
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Views.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <fstream>
@@ -17,18 +19,19 @@ const Color cream(1, 0.95, 0.8);
 struct EnvironmentProbe {
     View body(const EnvironmentValues& environment) const {
         return VStack(
-            {Text::verbatim(description(environment.widgetFamily)),
-             Text::verbatim(environment.showsWidgetContainerBackground ? "background" : "no background"),
-             Text::verbatim(description(environment.widgetRenderingMode))});
+            {Text::verbatim(description(environment[widgetFamily])),
+             Text::verbatim(environment[showsWidgetContainerBackground] ? "background" : "no background"),
+             Text::verbatim(description(environment[widgetRenderingMode]))});
     }
 };
 
 TEST(WidgetHostTest, ContentSitsInsideMarginsOverItsContainerBackground) {
     HeadlessHost host;
-    auto rendering = host.render(View(Color::black())
-                                     .accessibilityIdentifier("content")
-                                     .containerBackground(ContainerBackgroundPlacement::widget, cream),
-                                 RenderOptions::forWidget(WidgetFamily::systemSmall));
+    auto rendering =
+        host.render(View(Color::black())
+                        .accessibilityIdentifier("content")
+                        .modifier(containerBackground(ContainerBackgroundPlacement::widget, cream)),
+                    widgetRenderOptions(WidgetFamily::systemSmall));
     const auto& tree = rendering.tree;
     EXPECT_EQ(tree.canvasSize, (CGSize{170, 170}));
     EXPECT_EQ(tree.find("content")->frame, CGRect(16, 16, 138, 138));
@@ -43,11 +46,11 @@ TEST(WidgetHostTest, ContentSitsInsideMarginsOverItsContainerBackground) {
 
 TEST(WidgetHostTest, EmptyOrMissingContainerBackgroundShowsThePlatformBackground) {
     HeadlessHost host;
-    for (View view : {View(Text("Hi")),
-                      Text("Hi").containerBackground(ContainerBackgroundPlacement::widget, EmptyView())}) {
-        auto light = host.render(view, RenderOptions::forWidget(WidgetFamily::systemMedium));
-        auto dark =
-            host.render(view, RenderOptions::forWidget(WidgetFamily::systemMedium, ColorScheme::dark));
+    for (View view :
+         {View(Text("Hi")),
+          Text("Hi").modifier(containerBackground(ContainerBackgroundPlacement::widget, EmptyView()))}) {
+        auto light = host.render(view, widgetRenderOptions(WidgetFamily::systemMedium));
+        auto dark = host.render(view, widgetRenderOptions(WidgetFamily::systemMedium, ColorScheme::dark));
         EXPECT_EQ(pixelAt(light.bitmap, 364, 10), (Pixel{255, 255, 255, 255}));
         EXPECT_EQ(pixelAt(dark.bitmap, 364, 10), (Pixel{28, 28, 30, 255}));
     }
@@ -55,9 +58,10 @@ TEST(WidgetHostTest, EmptyOrMissingContainerBackgroundShowsThePlatformBackground
 
 TEST(WidgetHostTest, OutermostContainerBackgroundWins) {
     HeadlessHost host;
-    View inner = Text("Hi").containerBackground(ContainerBackgroundPlacement::widget, Color::clear());
-    auto tree = host.inspect(inner.containerBackground(ContainerBackgroundPlacement::widget, cream),
-                             RenderOptions::forWidget(WidgetFamily::systemSmall));
+    View inner =
+        Text("Hi").modifier(containerBackground(ContainerBackgroundPlacement::widget, Color::clear()));
+    auto tree = host.inspect(inner.modifier(containerBackground(ContainerBackgroundPlacement::widget, cream)),
+                             widgetRenderOptions(WidgetFamily::systemSmall));
     auto background = tree.withKind("ContainerBackground").front();
     EXPECT_EQ(tree.children(*background).front()->fill, cream.resolved(ColorScheme::light));
 }
@@ -73,38 +77,48 @@ TEST(WidgetHostTest, FamiliesSetSizeMarginsAndEnvironment) {
     for (auto c : {Case{WidgetFamily::systemSmall, {170, 170}, "background", "fullColor"},
                    Case{WidgetFamily::systemMedium, {364, 170}, "background", "fullColor"},
                    Case{WidgetFamily::accessoryRectangular, {172, 76}, "no background", "vibrant"}}) {
-        auto tree = host.inspect(EnvironmentProbe{}, RenderOptions::forWidget(c.family));
+        auto tree = host.inspect(EnvironmentProbe{}, widgetRenderOptions(c.family));
         EXPECT_EQ(tree.canvasSize, c.size);
         EXPECT_NE(tree.text(description(c.family)), nullptr) << tree;
         EXPECT_NE(tree.text(c.background), nullptr) << tree;
         EXPECT_NE(tree.text(c.mode), nullptr) << tree;
         EXPECT_EQ(tree.withKind("ContainerBackground").empty(), std::string(c.background) == "no background");
     }
-    auto standBy = RenderOptions::forWidget(WidgetFamily::systemSmall);
-    standBy.widget->showsContainerBackground = false;
-    EXPECT_NE(host.inspect(EnvironmentProbe{}, standBy).text("no background"), nullptr);
+    WidgetPresentation standBy{.family = WidgetFamily::systemSmall, .showsContainerBackground = false};
+    EXPECT_NE(host.inspect(EnvironmentProbe{}, standBy.renderOptions()).text("no background"), nullptr);
 }
 
-TEST(WidgetHostTest, AccentedModeHidesTheContainerBackgroundContent) {
+TEST(WidgetHostTest, AccentedAndVibrantModesDrawTheirOwnBackground) {
     HeadlessHost host;
-    auto options = RenderOptions::forWidget(WidgetFamily::systemSmall);
-    options.widget->renderingMode = WidgetRenderingMode::accented;
-    auto rendering =
-        host.render(Text("Hi").containerBackground(ContainerBackgroundPlacement::widget, cream), options);
-    EXPECT_EQ(pixelAt(rendering.bitmap, 170, 10), (Pixel{255, 255, 255, 255}));
+    View view = Text("Hi").modifier(containerBackground(ContainerBackgroundPlacement::widget, cream));
+    // Accented: a dark shade of the tint in place of the content's background, in either scheme.
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        auto options = WidgetPresentation{.family = WidgetFamily::systemSmall,
+                                          .renderingMode = WidgetRenderingMode::accented}
+                           .renderOptions(scheme);
+        EXPECT_EQ(pixelAt(host.render(view, options).bitmap, 170, 10), (Pixel{25, 35, 51, 255}));
+    }
+    // Vibrant: the dark lock-screen backdrop behind a family without a container background, and
+    // the content in the dark scheme.
+    auto lock = host.render(EnvironmentProbe{}, widgetRenderOptions(WidgetFamily::accessoryRectangular));
+    auto corner = pixelAt(lock.bitmap, 1, 1);
+    EXPECT_EQ(corner.alpha, 255);
+    EXPECT_LT(corner.red + corner.green + corner.blue, 3 * 90) << corner;
+    EXPECT_EQ(lock.tree.colorScheme, ColorScheme::dark);
 }
 
 TEST(WidgetHostTest, RecordsTheOutermostWidgetURL) {
     HeadlessHost host;
     auto url = URL::string("tallyfern://UCabc?widgetType=subscribers_systemSmall");
-    auto tree =
-        host.inspect(Group({Text("Hi").widgetURL(URL::string("https://inner.example"))}).widgetURL(url),
-                     RenderOptions::forWidget(WidgetFamily::systemSmall));
-    EXPECT_EQ(tree.widgetURL, url);
-    auto none =
-        host.inspect(Text("Hi").widgetURL(URL::string("https://inner.example")).widgetURL(std::nullopt),
-                     RenderOptions::forWidget(WidgetFamily::systemSmall));
-    EXPECT_FALSE(none.widgetURL);
+    auto tree = host.inspect(Group({Text("Hi").modifier(widgetURL(URL::string("https://inner.example")))})
+                                 .modifier(widgetURL(url)),
+                             widgetRenderOptions(WidgetFamily::systemSmall));
+    EXPECT_EQ(widgetURL(tree), url);
+    auto none = host.inspect(Text("Hi")
+                                 .modifier(widgetURL(URL::string("https://inner.example")))
+                                 .modifier(widgetURL(std::nullopt)),
+                             widgetRenderOptions(WidgetFamily::systemSmall));
+    EXPECT_FALSE(widgetURL(none));
 }
 
 TEST(HeadlessHostTest, ButtonsShowTheirActionAndRunItWhenTapped) {
@@ -126,6 +140,16 @@ TEST(HeadlessHostTest, ButtonsShowTheirActionAndRunItWhenTapped) {
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(HeadlessHost::tap(tree, {frame.maxX() + 30, frame.midY()}));
     EXPECT_EQ(taps, 1);
+}
+
+TEST(HeadlessHostTest, TapOnAButtonThatDoesNothingIsNotPerformed) {
+    HeadlessHost host;
+    for (View view : {View(Button(ButtonAction{"nothing", {}}, Text("x"))),
+                      View(Button("empty", std::function<void()>{}))}) {
+        auto tree = host.inspect(view.frame(100, 40), RenderOptions{.size = {100, 40}});
+        ASSERT_NE(tree.buttonAt({50, 20}), nullptr);
+        EXPECT_FALSE(HeadlessHost::tap(tree, {50, 20}));
+    }
 }
 
 // A value read by a view's body, the way a loading image or a view model is.

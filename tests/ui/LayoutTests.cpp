@@ -46,14 +46,20 @@ TEST_F(LayoutTest, StackSharesSpaceEquallyAfterFixedChildren) {
 }
 
 TEST_F(LayoutTest, LeastFlexibleChildIsOfferedItsShareFirst) {
-    // The narrow-maximum child gets half of 150 first; the wide-minimum child then takes its 100
-    // although only 75 are left, so the stack overflows its frame.
+    // The narrow-maximum child is asked first, but only for what the wide-minimum child can spare:
+    // 50 of 150, so that the stack keeps to its frame.
     auto tree = layout(HStack(VerticalAlignment::center, 0,
                               {box("capped").frame({.maxWidth = 100}), box("wide").frame({.minWidth = 100})})
                            .frame(150, 100));
-    EXPECT_EQ(node(tree, "capped").frame.width(), 75);
+    EXPECT_EQ(node(tree, "capped").frame.width(), 50);
     EXPECT_EQ(node(tree, "wide").frame.width(), 100);
-    EXPECT_EQ(node(tree, "capped").frame.minX(), 75 - 12.5);
+    EXPECT_EQ(node(tree, "capped").frame.minX(), 75);
+    // Given more than both minimums, it still gets its equal share.
+    tree = layout(HStack(VerticalAlignment::center, 0,
+                         {box("capped").frame({.maxWidth = 100}), box("wide").frame({.minWidth = 100})})
+                      .frame(300, 100));
+    EXPECT_EQ(node(tree, "capped").frame.width(), 100);
+    EXPECT_EQ(node(tree, "wide").frame.width(), 200);
 }
 
 TEST_F(LayoutTest, StackAsksChildrenForMinimumAndMaximumBeforeSharing) {

@@ -133,16 +133,17 @@ std::shared_ptr<const Bitmap> solid(int width, int height, std::uint32_t argb) {
     return bitmap;
 }
 
-TEST_F(RenderTest, ImagesStretchIntoTheirFrameAndDesaturateWhenAccented) {
+TEST_F(RenderTest, ImagesStretchIntoTheirFrameAndDesaturateWhereAsked) {
     Image picture = Image(UIImage::fromBitmap(solid(4, 2, 0xFF00C000)))
                         .resizable()
-                        .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::desaturated);
+                        .desaturated([](const EnvironmentValues& environment) {
+                            return environment.colorScheme == ColorScheme::dark;
+                        });
     Bitmap full = render(picture.frame(30, 30), {30, 30});
     EXPECT_EQ(pixelAt(full, 15, 15), (Pixel{0, 192, 0, 255}));
     EXPECT_EQ(pixelAt(full, 1, 28), (Pixel{0, 192, 0, 255}));
-    Bitmap accented = render(picture.frame(30, 30).environment(&EnvironmentValues::widgetRenderingMode,
-                                                               WidgetRenderingMode::accented),
-                             {30, 30});
+    Bitmap accented = render(
+        picture.frame(30, 30).environment(&EnvironmentValues::colorScheme, ColorScheme::dark), {30, 30});
     Pixel gray = pixelAt(accented, 15, 15);
     EXPECT_EQ(gray.red, gray.green);
     EXPECT_EQ(gray.green, gray.blue);

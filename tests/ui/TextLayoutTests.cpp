@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"twoLinesWithinLimit", 2, 0.5, {50.0, std::nullopt}, {45, 24}, 2, 1, false},
         FitCase{"heightKeepsOnlyFittingLines", std::nullopt, 1, {24.0, 30.0}, {24, 24}, 2, 1, true},
         FitCase{"heightBelowOneLineStillShowsOne", std::nullopt, 1, {100.0, 5.0}, {70, 12}, 1, 1, false},
+        FitCase{"oneLineShrinksToTheHeight", std::nullopt, 0.5, {100.0, 9.0}, {52.5, 9}, 1, 0.75, false},
+        FitCase{
+            "shrinksToTheHeightOnlyToTheMinimum", std::nullopt, 0.5, {100.0, 5.0}, {35, 6}, 1, 0.5, false},
         // A word is split between characters only when it is too wide even at the minimum scale;
         // "98,765,432" is 50 wide, "subscribers" 55.
         FitCase{"numberShrinksRatherThanSplits",
@@ -185,8 +188,9 @@ TEST_F(TextLayoutTest, LocalisableKeysAreLookedUpAndVerbatimTextIsNot) {
     EXPECT_FALSE(tree.text("Total views")->text->localizationKey);
 }
 
-TEST_F(TextLayoutTest, TextInAStackKeepsItsLineWhenOfferedLessHeight) {
-    // Three rigid lines offered a third of a short column still take their full height.
+TEST_F(TextLayoutTest, TextInAStackShrinksToTheHeightItIsOffered) {
+    // Three lines that may shrink, offered half of what is left of a short column, shrink to it
+    // instead of pushing the column past its frame.
     tree = host.inspect(
         VStack(HorizontalAlignment::leading, 0,
                {View(Color::black()).frame({.maxHeight = infinity}), Spacer(),
@@ -195,9 +199,9 @@ TEST_F(TextLayoutTest, TextInAStackKeepsItsLineWhenOfferedLessHeight) {
                     .accessibilityIdentifier("column")})
             .frame(100, 60),
         RenderOptions{});
-    EXPECT_EQ(tree.find("column")->frame.height(), 36);
+    EXPECT_LE(tree.find("column")->frame.height(), 26);
     for (const auto* text : tree.texts())
-        EXPECT_EQ(text->text->scaleApplied, 1);
+        EXPECT_NEAR(text->text->scaleApplied, 0.72, 1e-9);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/Colors.h"
 #include "platform/ui/CairoRenderer.h"
+#include "platform/widgetkit/WidgetEnvironment.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/ConfigurationView.h"
 #include "widgets/FormattedCaption.h"
@@ -148,7 +149,7 @@ TEST_F(WidgetPartsTest, LogoTriangleIsCutOutOnlyOutsideFullColour) {
         for (auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
             RenderOptions options{.size = {30, 20}, .scale = 10, .backdrop = Color(0, 200.0 / 255, 0)};
             options.environment = [&](EnvironmentValues& environment) {
-                environment.widgetRenderingMode = c.mode;
+                environment.set(widgetRenderingMode, c.mode);
                 environment.layoutDirection = direction;
             };
             auto bitmap = host.render(YouTubeLogo{}, options).bitmap;

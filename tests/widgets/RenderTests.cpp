@@ -1,8 +1,14 @@
 #include "platform/ui/CairoRenderer.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/LockscreenWidget.h"
 #include "widgets/MediumWidget.h"
 #include "widgets/SmallWidget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace platform;
 using namespace tallyfern;
@@ -23,6 +29,44 @@ protected:
 
 int brightness(const Pixel& pixel) {
     return (pixel.red + pixel.green + pixel.blue) / 3;
+}
+
+double relativeLuminance(const Pixel& pixel) {
+    auto linear = [](int value) {
+        double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel.red) + 0.7152 * linear(pixel.green) + 0.0722 * linear(pixel.blue);
+}
+
+double contrast(const Pixel& a, const Pixel& b) {
+    double first = relativeLuminance(a), second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The contrast of a text against what is behind it, from the pixels of its frame: the background is
+// the commonest pixel there (glyphs cover less than half of it), the text the pixel that differs
+// from it most.
+double textContrast(const Rendering& rendering, const LayoutNode& text) {
+    double scale = rendering.tree.scale;
+    int x0 = int(text.frame.minX() * scale), x1 = int(text.frame.maxX() * scale);
+    int y0 = int(text.frame.minY() * scale), y1 = int(text.frame.maxY() * scale);
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto pixel = pixelAt(rendering.bitmap, x, y);
+            ++counts[{pixel.red, pixel.green, pixel.blue}];
+        }
+    auto commonest = std::max_element(counts.begin(), counts.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto [red, green, blue] = commonest->first;
+    Pixel background{red, green, blue, 255};
+    double best = 1;
+    for (const auto& [color, count] : counts) {
+        auto [r, g, b] = color;
+        best = std::max(best, contrast(background, Pixel{r, g, b, 255}));
+    }
+    return best;
 }
 
 } // namespace
@@ -85,6 +129,50 @@ TEST_F(WidgetRenderTest, AccentedLogoShowsTheWidgetBackgroundThroughItsTriangle)
             EXPECT_LT(brightness(hole), 100) << hole;
         }
     }
+}
+
+TEST_F(WidgetRenderTest, CountIsReadableInTheAccentedAndVibrantModes) {
+    struct Case {
+        const char* name;
+        View view;
+        WidgetFamily family;
+        WidgetRenderingMode mode;
+        bool showsBackground;
+    };
+    const Case cases[] = {
+        {"small accented", SmallWidget{.entry = entry(channel()), .forceEntryImage = true},
+         WidgetFamily::systemSmall, WidgetRenderingMode::accented, true},
+        {"medium accented", MediumWidget{.entry = entry(channel()), .forceEntryImage = true},
+         WidgetFamily::systemMedium, WidgetRenderingMode::accented, true},
+        {"small vibrant", SmallWidget{.entry = entry(channel()), .forceEntryImage = true},
+         WidgetFamily::systemSmall, WidgetRenderingMode::vibrant, false},
+        {"lock screen vibrant", LockscreenWidget{.entry = entry(channel())},
+         WidgetFamily::accessoryRectangular, WidgetRenderingMode::vibrant, false},
+    };
+    for (const auto& c : cases)
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (scheme == ColorScheme::dark ? ", dark" : ", light"));
+            auto rendering = render(c.view, c.family, scheme, c.mode, "contrast", c.showsBackground);
+            EXPECT_GE(textContrast(rendering, textIn(rendering.tree, "count")), 4.5);
+        }
+}
+
+TEST_F(WidgetRenderTest, AccentedModeKeepsMarkedImagesGreyAndTintsTheRest) {
+    auto rendering = render(SmallWidget{.entry = entry(channel()), .forceEntryImage = true},
+                            WidgetFamily::systemSmall, ColorScheme::light, WidgetRenderingMode::accented);
+    const auto& avatar = node(rendering.tree, "avatar");
+    auto middle = pixelAt(rendering.bitmap, int(avatar.frame.midX() * 2), int(avatar.frame.midY() * 2));
+    EXPECT_EQ(middle.red, middle.green) << middle;
+    EXPECT_EQ(middle.green, middle.blue) << middle;
+    // The count takes the tint: its brightest pixel is bluer than it is red.
+    const auto& count = textIn(rendering.tree, "count");
+    Pixel brightest;
+    for (int y = int(count.frame.minY() * 2); y < int(count.frame.maxY() * 2); ++y)
+        for (int x = int(count.frame.minX() * 2); x < int(count.frame.maxX() * 2); ++x)
+            if (auto pixel = pixelAt(rendering.bitmap, x, y); brightness(pixel) > brightness(brightest))
+                brightest = pixel;
+    EXPECT_GT(brightest.blue, brightest.red + 60) << brightest;
 }
 
 // Renders every family, type, font and scheme; with the dump folder set, the PNGs land there to be

@@ -1,6 +1,7 @@
 #include "tests/widgets/WidgetTesting.h"
 
 #include "platform/foundation/MainQueue.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 
 #include <cstring>
 #include <memory>
@@ -77,10 +78,9 @@ UIImage WidgetTest::avatar(RGBA color) {
 
 RenderOptions WidgetTest::widgetOptions(WidgetFamily family, bool showsBackground, WidgetRenderingMode mode,
                                         ColorScheme scheme) {
-    auto options = RenderOptions::forWidget(family, scheme, 2);
-    options.widget->showsContainerBackground = showsBackground;
-    options.widget->renderingMode = mode;
-    return options;
+    WidgetPresentation presentation{.family = family, .renderingMode = mode};
+    presentation.showsContainerBackground = showsBackground;
+    return presentation.renderOptions(scheme, 2);
 }
 
 const LayoutNode& WidgetTest::node(const LayoutTree& tree, const std::string& identifier) {

@@ -12,15 +12,14 @@
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Task.h"
-#include "platform/network/URLSession.h"
 #include "platform/notifications/NotificationInbox.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIImage.h"
 #include "platform/widgetkit/WidgetCenter.h"
-#include "widgets/LockscreenWidget.h"
-#include "widgets/MediumWidget.h"
-#include "widgets/SmallWidget.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 
@@ -50,50 +49,34 @@ std::vector<YouTubeChannel> fetchConcurrently(YouTubeService& client, const std:
     return group.waitForAll();
 }
 
-// The avatar as the widget extension keeps it: downloaded once, decoded as a small image.
-platform::UIImage avatar(const YouTubeChannel& channel) {
-    try {
-        if (auto url = platform::URL::string(channel.profileImage))
-            if (auto image = platform::UIImage::fromData(platform::URLSession::shared().data(*url).first))
-                return *image;
-    } catch (const std::exception&) {
-    }
-    return *platform::UIImage::systemName("person.circle");
-}
-
-void renderWidgets(const std::vector<YouTubeChannel>& channels, const std::filesystem::path& folder) {
-    using platform::ColorScheme;
-    using platform::WidgetFamily;
-    std::filesystem::create_directories(folder);
+// The lock-screen pictures of the widget host are white text on nothing: for people to look at,
+// each is drawn again on a dark backdrop as the lock screen shows it.
+int drawOnBackdrop(const std::vector<std::string>& files) {
     platform::HeadlessHost host;
-    auto time = currentTimeString();
-    auto write = [&](const platform::View& view, WidgetFamily family, ColorScheme scheme,
-                     const std::string& name) {
-        auto file = folder / (name + (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png");
-        host.renderPNG(view, platform::RenderOptions::forWidget(family, scheme, 2), file);
-        std::cout << "  " << file.string() << "\n";
-    };
-    int index = 0;
-    for (const auto& channel : channels) {
-        auto stem = "channel" + std::to_string(++index);
-        auto image = avatar(channel);
-        auto entry = [&](WidgetType type) {
-            return SimpleEntry{platform::Date::now(), channel, image, type, false};
-        };
-        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-            write(SmallWidget{.entry = entry(WidgetType::subscribers),
-                              .forceEntryImage = true,
-                              .lastUpdatedTime = time},
-                  WidgetFamily::systemSmall, scheme, stem + "-small-subscribers");
-            write(MediumWidget{.entry = entry(WidgetType::combined),
-                               .forceEntryImage = true,
-                               .lastUpdatedTime = time},
-                  WidgetFamily::systemMedium, scheme, stem + "-medium-combined");
+    for (const auto& name : files) {
+        std::filesystem::path file = name;
+        std::ifstream in(file, std::ios::binary);
+        platform::Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr double scale = 2;
+        auto image = platform::UIImage::fromData(data, scale);
+        if (!image) {
+            std::cerr << "not a picture: " << name << "\n";
+            return 1;
         }
-        write(LockscreenWidget{.entry = entry(WidgetType::views)}, WidgetFamily::accessoryRectangular,
-              ColorScheme::dark, stem + "-lockscreen-views");
+        platform::RenderOptions options{.size = {image->size().width + 32, image->size().height + 32},
+                                        .scale = scale,
+                                        .colorScheme = platform::ColorScheme::dark,
+                                        .backdrop = platform::Color(0.11, 0.16, 0.27)};
+        auto out = file.parent_path() / (file.stem().string() + "-on-backdrop.png");
+        try {
+            host.renderPNG(platform::Image(*image), options, out);
+        } catch (const std::exception& error) {
+            std::cerr << error.what() << "\n";
+            return 1;
+        }
+        std::cout << "  " << out.string() << "\n";
     }
-    write(SmallWidget{}, WidgetFamily::systemSmall, ColorScheme::light, "unconfigured-small");
+    return 0;
 }
 
 void printStored(const ChannelStorageService& store) {
@@ -113,15 +96,12 @@ void printStored(const ChannelStorageService& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path widgetFolder = "demo-widgets";
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--widgets" && i + 1 < argc) {
-            widgetFolder = argv[++i];
-        } else {
-            std::cout << "usage: tallyfern-demo [--widgets FOLDER]   (run through `make demo`)\n";
-            return option == "--help" ? 0 : 2;
-        }
+    if (argc > 1 && std::string(argv[1]) == "--on-backdrop")
+        return drawOnBackdrop({argv + 2, argv + argc});
+    if (argc > 1) {
+        std::string option = argv[1];
+        std::cout << "usage: tallyfern-demo [--on-backdrop FILE.png...]   (run through `make demo`)\n";
+        return option == "--help" ? 0 : 2;
     }
     // The demo acts as the app: its bundle decides the identifier sent and the settings read.
     auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tallyfern";
@@ -189,14 +169,6 @@ int main(int argc, char** argv) {
         const auto& request = delivered.notification.request;
         std::cout << "  notification " << request.identifier << ": \"" << request.content.title << "\" \""
                   << request.content.body << "\"\n";
-    }
-
-    heading("Widgets, drawn as the widget host shows them (PNG at scale 2)");
-    try {
-        renderWidgets(store.storedChannels(), widgetFolder);
-    } catch (const std::exception& error) {
-        std::cerr << "drawing the widgets failed: " << error.what() << "\n";
-        return 1;
     }
 
     heading("Usage events recorded");

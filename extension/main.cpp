@@ -1,0 +1,26 @@
+// countbloom: the widget extension and the widget host that stands in for the home screen.
+#include "extension/Tallyferns.h"
+#include "platform/foundation/Bundle.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+
+namespace {
+
+// A widget extension has little memory to spend. Fontconfig is pointed at the bundle's own
+// configuration, which knows only the fonts the widgets use, before anything draws text; a
+// configuration chosen by the user is kept. Few malloc arenas keep the pool threads from each
+// holding one of their own.
+void setUpProcess() {
+    mallopt(M_ARENA_MAX, 2);
+    if (auto fonts = platform::Bundle::main().pathForResource("fonts.conf"))
+        setenv("FONTCONFIG_FILE", fonts->c_str(), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setUpProcess();
+    return platform::widgetBundleMain(tallyfern::Tallyferns{}, argc, argv);
+}

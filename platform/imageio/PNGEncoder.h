@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Encodes premultiplied ARGB32 pixels as an 8-bit RGBA PNG. Tuned for speed over size: zlib level 1
+// and the one "up" filter on every row (widget renders are mostly flat areas and vertical edges).
+// None when the bitmap is empty or encoding fails.
+class PNGEncoder {
+public:
+    static std::optional<std::vector<std::uint8_t>> encode(const Bitmap& bitmap);
+};
+
+} // namespace platform

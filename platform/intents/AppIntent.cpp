@@ -1,0 +1,4 @@
+#include "AppIntent.h"
+
+#include "AppEntity.h"
+#include "IntentButton.h"
