@@ -56,6 +56,30 @@ void EncodePNG(benchmark::State& state) {
 }
 BENCHMARK(EncodePNG)->Unit(benchmark::kMillisecond);
 
+// A long list of distinct rows, each a number and a caption: nodes = rows * 3 plus the list. One
+// pass lays out first so that the figure is of passes after it, answered from the shared
+// measurement cache as far as the cache holds the pass's texts.
+View longList(int rows) {
+    std::vector<View> children;
+    children.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        children.push_back(HStack({Text::verbatim(std::to_string(1000000 + i)).font(Font::system(12)),
+                                   Text::verbatim("row " + std::to_string(i)).font(Font::system(10))}));
+    return VStack(HorizontalAlignment::leading, 0, children);
+}
+
+void LongListLayout(benchmark::State& state) {
+    HeadlessHost host;
+    auto view = longList(static_cast<int>(state.range(0)) / 3);
+    RenderOptions options{.size = {390, 1e6}};
+    benchmark::DoNotOptimize(host.inspect(view, options).nodes.size());
+    for (auto _ : state) {
+        auto tree = host.inspect(view, options);
+        benchmark::DoNotOptimize(tree.nodes.size());
+    }
+}
+BENCHMARK(LongListLayout)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,12 +3,12 @@
 #include "PangoSupport.h"
 #include "SymbolPainter.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace platform {
 
@@ -179,34 +179,16 @@ TextMetrics metricsOf(PangoLayout* layout) {
     return metrics;
 }
 
-// Measurements shared by every thread; cleared when full, which is rare in one process.
-class MeasurementCache {
+// Lays the text out every time; the shared measurer puts the cache in front of it.
+class UncachedPangoMeasurer : public TextMeasurer {
 public:
-    std::optional<TextMetrics> find(const TextLayoutRequest& request, std::size_t hash) {
-        std::lock_guard lock(mutex_);
-        auto [begin, end] = entries_.equal_range(hash);
-        for (auto it = begin; it != end; ++it)
-            if (it->second.first == request)
-                return it->second.second;
-        return std::nullopt;
+    TextMetrics measure(const TextLayoutRequest& request) const override {
+        return metricsOf(makeLayout(request).get());
     }
-    void store(const TextLayoutRequest& request, std::size_t hash, const TextMetrics& metrics) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= capacity)
-            entries_.clear();
-        entries_.emplace(hash, std::make_pair(request, metrics));
-    }
-
-private:
-    static constexpr std::size_t capacity = 16384;
-    std::mutex mutex_;
-    std::unordered_multimap<std::size_t, std::pair<TextLayoutRequest, TextMetrics>> entries_;
 };
 
-MeasurementCache& cache() {
-    static MeasurementCache instance;
-    return instance;
-}
+// Enough for every text of several screens at the few widths a layout proposes.
+constexpr std::size_t sharedCacheCapacity = 16384;
 
 } // namespace
 
@@ -221,12 +203,50 @@ const PangoTextMeasurer& PangoTextMeasurer::shared() {
 }
 
 TextMetrics PangoTextMeasurer::measure(const TextLayoutRequest& request) const {
+    static const UncachedPangoMeasurer source;
+    static const CachingTextMeasurer cache(source, sharedCacheCapacity);
+    return cache.measure(request);
+}
+
+CachingTextMeasurer::CachingTextMeasurer(const TextMeasurer& source, std::size_t capacity)
+    : source_(source), capacity_(std::max<std::size_t>(1, capacity)) {}
+
+TextMetrics CachingTextMeasurer::measure(const TextLayoutRequest& request) const {
     std::size_t hash = request.hash();
-    if (auto found = cache().find(request, hash))
+    if (auto found = find(request, hash))
         return *found;
-    TextMetrics metrics = metricsOf(makeLayout(request).get());
-    cache().store(request, hash, metrics);
+    TextMetrics metrics = source_.measure(request);
+    store(request, hash, metrics);
     return metrics;
+}
+
+std::size_t CachingTextMeasurer::count() const {
+    std::lock_guard lock(mutex_);
+    return order_.size();
+}
+
+std::optional<TextMetrics> CachingTextMeasurer::find(const TextLayoutRequest& request,
+                                                     std::size_t hash) const {
+    std::lock_guard lock(mutex_);
+    auto found = index_.find(Key{&request, hash});
+    if (found == index_.end())
+        return std::nullopt;
+    order_.splice(order_.begin(), order_, found->second);
+    return found->second->metrics;
+}
+
+void CachingTextMeasurer::store(const TextLayoutRequest& request, std::size_t hash,
+                                const TextMetrics& metrics) const {
+    std::lock_guard lock(mutex_);
+    // Another thread may have measured the same text meanwhile.
+    if (index_.contains(Key{&request, hash}))
+        return;
+    if (order_.size() >= capacity_) {
+        index_.erase(Key{&order_.back().request, order_.back().hash});
+        order_.pop_back();
+    }
+    order_.push_front({request, hash, metrics});
+    index_.emplace(Key{&order_.front().request, hash}, order_.begin());
 }
 
 void PangoTextMeasurer::draw(cairo_t* context, const TextLayoutRequest& request, CGPoint origin) const {

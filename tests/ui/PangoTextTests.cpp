@@ -1,6 +1,7 @@
 #include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/Views.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -124,6 +125,71 @@ TEST(PangoTextTest, MeasuresTheSameOnEveryThread) {
         EXPECT_NEAR(results[i].size.width, expected.size.width, 1e-6) << texts[i];
         EXPECT_EQ(results[i].size.height, expected.size.height) << texts[i];
     }
+}
+
+// Counts what reaches the measurer behind the cache.
+class CountingMeasurer : public TextMeasurer {
+public:
+    TextMetrics measure(const TextLayoutRequest& request) const override {
+        ++calls;
+        return FixedWidthTextMeasurer().measure(request);
+    }
+    mutable std::atomic<int> calls{0};
+};
+
+TextLayoutRequest numbered(int i) {
+    return request("Channel " + std::to_string(i), Font::system(12));
+}
+
+class MeasurementCacheTest : public ::testing::Test {
+protected:
+    static constexpr int capacity = 100;
+    CountingMeasurer source;
+    CachingTextMeasurer cache{source, capacity};
+
+    int callsFor(int first, int last) {
+        int before = source.calls;
+        for (int i = first; i < last; ++i)
+            cache.measure(numbered(i));
+        return source.calls - before;
+    }
+};
+
+TEST_F(MeasurementCacheTest, WorkingSetAboveCapacityKeepsItsRecentEntries) {
+    EXPECT_EQ(callsFor(0, capacity + 10), capacity + 10);
+    EXPECT_EQ(cache.count(), std::size_t(capacity));
+    // The last `capacity` texts stay; only the oldest ten were forgotten.
+    EXPECT_EQ(callsFor(10, capacity + 10), 0);
+    EXPECT_EQ(callsFor(0, 10), 10);
+    EXPECT_EQ(cache.count(), std::size_t(capacity));
+}
+
+TEST_F(MeasurementCacheTest, AHitMakesAnEntryRecent) {
+    callsFor(0, capacity);
+    callsFor(0, 1);                   // 0 is now the most recent, 1 the oldest
+    callsFor(capacity, capacity + 1); // pushes out 1
+    EXPECT_EQ(callsFor(0, 1), 0);
+    EXPECT_EQ(callsFor(2, capacity + 1), 0);
+    EXPECT_EQ(callsFor(1, 2), 1);
+}
+
+TEST_F(MeasurementCacheTest, ThreadsSharingTheCacheGetTheSourceAnswers) {
+    // Each thread walks a window that overlaps its neighbours', so hits, stores and evictions of
+    // the same entries race; under the sanitizer a broken list or map shows here.
+    FixedWidthTextMeasurer plain;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+                for (int i = t * 20; i < t * 20 + 60; ++i)
+                    if (cache.measure(numbered(i)) != plain.measure(numbered(i)))
+                        ++wrong;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(cache.count(), std::size_t(capacity));
 }
 
 } // namespace
