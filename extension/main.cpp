@@ -14,7 +14,7 @@ namespace {
 // holding one of their own.
 void setUpProcess() {
     mallopt(M_ARENA_MAX, 2);
-    if (auto fonts = platform::Bundle::main().pathForResource("fonts.conf"))
+    if (auto fonts = platform::Bundle::main()->pathForResource("fonts.conf"))
         setenv("FONTCONFIG_FILE", fonts->c_str(), 0);
 }
 

@@ -61,7 +61,7 @@ void MainQueue::wake() {
 std::optional<Date> MainQueue::nextDeadline() const {
     std::lock_guard lock(mutex_);
     if (!ready_.empty())
-        return Clock::shared().now();
+        return Clock::shared()->now();
     if (timed_.empty())
         return std::nullopt;
     return std::min_element(timed_.begin(), timed_.end(),

@@ -373,7 +373,7 @@ void WidgetHost::waitForActions() {
 
 std::vector<std::string> WidgetHost::ownSchemes() const {
     std::vector<std::string> schemes;
-    addDeclaredSchemes(Bundle::main().infoDictionary(), schemes);
+    addDeclaredSchemes(Bundle::main()->infoDictionary(), schemes);
     auto executable = options_.applicationExecutable ? options_.applicationExecutable
                                                      : NotificationApplication::current().executable();
     if (executable)
