@@ -75,9 +75,9 @@ int WindowGroup::timeoutUntilDeadline() const {
     auto deadline = MainQueue::main().nextDeadline();
     if (!deadline)
         return -1;
-    double seconds = deadline->timeIntervalSince(Clock::shared().now());
+    double seconds = deadline->timeIntervalSince(Clock::shared()->now());
     // A test clock does not move by itself: it wakes the queue when it is moved.
-    if (!Clock::shared().isReal() && seconds > 0)
+    if (!Clock::shared()->isReal() && seconds > 0)
         return -1;
     return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 24.0 * 3600 * 1000));
 }
