@@ -1,5 +1,8 @@
 // countbloom: the widget extension and the widget host that stands in for the home screen.
+#include "core/AnalyticsService.h"
 #include "extension/Tallyferns.h"
+#include "extension/WidgetWindowDisplay.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/foundation/Bundle.h"
 
 #include <cstdlib>
@@ -22,5 +25,11 @@ void setUpProcess() {
 
 int main(int argc, char** argv) {
     setUpProcess();
-    return platform::widgetBundleMain(tallyfern::Tallyferns{}, argc, argv);
+    // The extension holds no analytics token: its events wait in the app group for the app.
+    tallyfern::AnalyticsService::initializeExtensionRecorder();
+    int status =
+        platform::widgetBundleMain(tallyfern::Tallyferns{}, argc, argv, tallyfern::makeWidgetWindowDisplay);
+    if (!platform::UserDefaults::writePendingChanges() && status == 0)
+        status = 1;
+    return status;
 }
