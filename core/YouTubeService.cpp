@@ -13,10 +13,10 @@ using platform::percentEncodeQueryValue;
 
 namespace {
 
-constexpr const char* searchPath = "search?part=snippet&q=";
-constexpr const char* searchSuffix = "&type=channel&maxResults=50";
+[[maybe_unused]] constexpr const char* searchPath = "search?part=snippet&q=";
+[[maybe_unused]] constexpr const char* searchSuffix = "&type=channel&maxResults=50";
 constexpr const char* channelByIdPath = "channels?part=snippet&id=";
-constexpr const char* channelByHandlePath = "channels?part=snippet&forHandle=";
+[[maybe_unused]] constexpr const char* channelByHandlePath = "channels?part=snippet&forHandle=";
 constexpr const char* statisticsPath = "channels?part=statistics&id=";
 constexpr double requestTimeout = 60;
 // A reply of 50 search results is some tens of kilobytes; anything far larger is no reply of the
