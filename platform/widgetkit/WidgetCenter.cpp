@@ -16,23 +16,6 @@ namespace platform {
 
 namespace {
 
-// A descriptor that closes itself (which also drops its lock).
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 bool lockExclusively(int fd) {
     while (flock(fd, LOCK_EX) != 0)
         if (errno != EINTR)

@@ -1,6 +1,7 @@
 #include "WidgetHostProcess.h"
 
 #include "AtomicFile.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/notifications/NotificationPoster.h"
 
@@ -34,21 +35,6 @@ void onSignal(int) {
     [[maybe_unused]] auto written = write(signalPipe, &byte, 1);
     errno = saved;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Listens on WidgetCenter's socket. A stale socket of a host that died is replaced: only the
 // holder of the host lock gets here.
