@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -98,11 +99,15 @@ FakeNotificationServer::FakeNotificationServer(const std::string& busAddress, Op
     object_->registerMethod("GetCapabilities")
         .onInterface(interfaceName)
         .implementedAs([this](sdbus::Result<std::vector<std::string>>&& result) {
-            std::lock_guard lock(mutex_);
-            if (options_.hangs)
+            // sdbus-c++ calls handlers under its own lock; so nothing calls into it under mutex_.
+            std::unique_lock lock(mutex_);
+            if (options_.hangs) {
                 unanswered_.push_back(std::move(result));
-            else
-                result.returnResults(options_.capabilities);
+                return;
+            }
+            auto capabilities = options_.capabilities;
+            lock.unlock();
+            result.returnResults(capabilities);
         });
     object_->registerMethod("Notify")
         .onInterface(interfaceName)
@@ -110,24 +115,20 @@ FakeNotificationServer::FakeNotificationServer(const std::string& busAddress, Op
                               std::uint32_t replacesId, const std::string&, const std::string& summary,
                               const std::string& body, const std::vector<std::string>& actions,
                               const std::map<std::string, sdbus::Variant>& hints, std::int32_t) {
-            std::lock_guard lock(mutex_);
-            if (pendingClose_) {
-                close(pendingClose_->first, pendingClose_->second);
-                pendingClose_.reset();
-            }
-            NotifyCall call{object_->getCurrentlyProcessedMessage()->getSender(),
-                            appName,
-                            replacesId,
-                            summary,
-                            body,
-                            actions,
-                            hints,
-                            replacesId != 0 ? replacesId : nextId_++};
+            std::string sender = object_->getCurrentlyProcessedMessage()->getSender();
+            std::unique_lock lock(mutex_);
+            auto closing = std::exchange(pendingClose_, std::nullopt);
+            NotifyCall call{sender, appName, replacesId, summary,
+                            body,   actions, hints,      replacesId != 0 ? replacesId : nextId_++};
             calls_.push_back(call);
             changed_.notify_all();
-            if (hangsNotify_)
+            bool hangs = hangsNotify_;
+            if (hangs)
                 unansweredNotify_.push_back(std::move(result));
-            else
+            lock.unlock();
+            if (closing)
+                close(closing->first, closing->second);
+            if (!hangs)
                 result.returnResults(call.id);
         });
     object_->registerMethod("CloseNotification").onInterface(interfaceName).implementedAs([](std::uint32_t) {
@@ -144,11 +145,16 @@ FakeNotificationServer::FakeNotificationServer(const std::string& busAddress, Op
 
 FakeNotificationServer::~FakeNotificationServer() {
     connection_->leaveEventLoop();
+    // Dropping an unanswered call goes through sdbus-c++, so it happens outside mutex_.
+    std::vector<sdbus::Result<std::vector<std::string>>> unanswered;
+    std::vector<sdbus::Result<std::uint32_t>> unansweredNotify;
     {
         std::lock_guard lock(mutex_);
-        unanswered_.clear();
-        unansweredNotify_.clear();
+        unanswered.swap(unanswered_);
+        unansweredNotify.swap(unansweredNotify_);
     }
+    unanswered.clear();
+    unansweredNotify.clear();
     object_.reset();
     connection_.reset();
 }
