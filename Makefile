@@ -38,8 +38,8 @@ test-tsan: deps
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1" \
 		ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
 
-# The check and the sanitizer run come first so that the summary of the plain run closes the output.
-test: check test-asan build
+# The check and the sanitizer runs come first so that the summary of the plain run closes the output.
+test: check test-asan test-tsan build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 # WINDOWS=1 also shows the widgets in live windows when there is a display.
