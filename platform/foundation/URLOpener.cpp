@@ -1,5 +1,7 @@
 #include "URLOpener.h"
 
+#include "platform/foundation/ArgumentVector.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -38,11 +40,7 @@ Outcome run(const std::vector<std::string>& arguments, bool captureOutput) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (auto& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    auto argv = argumentVector(arguments);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

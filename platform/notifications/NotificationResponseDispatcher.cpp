@@ -4,6 +4,7 @@
 #include "NotificationApplication.h"
 #include "NotificationError.h"
 #include "NotificationResponseListener.h"
+#include "platform/foundation/ArgumentVector.h"
 
 #include <cstring>
 #include <spawn.h>
@@ -22,10 +23,7 @@ using Code = NotificationError::Code;
 void launch(const std::filesystem::path& executable, const NotificationResponse& response) {
     std::vector<std::string> arguments{executable.string(), NotificationResponse::launchArgument,
                                        encodeJSON(response.encode())};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    auto argv = argumentVector(arguments);
     pid_t pid = 0;
     int error = ::posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)

@@ -3,6 +3,7 @@
 #include "core/AppGroup.h"
 #include "core/ChannelStorageService.h"
 #include "platform/analytics/AnalyticsRecorder.h"
+#include "platform/foundation/ArgumentVector.h"
 #include "platform/foundation/JSON.h"
 
 #include <fcntl.h>
@@ -89,10 +90,7 @@ Finished countbloom(const std::vector<std::string>& arguments) {
     auto outFile = folder / "countbloom.out", errFile = folder / "countbloom.err";
     std::vector<std::string> all{std::string(TF_BIN_DIR) + "/countbloom"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    auto argv = platform::argumentVector(all);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

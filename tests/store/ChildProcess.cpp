@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "platform/foundation/ArgumentVector.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,10 +27,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, bool withS
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     if (withStandardError)
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    auto argv = platform::argumentVector(arguments);
     int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);

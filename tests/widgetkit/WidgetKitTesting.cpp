@@ -1,5 +1,6 @@
 #include "tests/widgetkit/WidgetKitTesting.h"
 
+#include "platform/foundation/ArgumentVector.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 
@@ -27,11 +28,7 @@ Finished runToEnd(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (auto& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    auto argv = platform::argumentVector(arguments);
     pid_t pid = 0;
     int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
