@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/ui/geometry/Color.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/JSON.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/geometry/Color.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/widgetkit/WidgetPresentation.h"
 #include "widgets/LockscreenWidget.h"
 #include "widgets/MediumWidget.h"

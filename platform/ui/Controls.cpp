@@ -1,7 +1,7 @@
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
-#include "Elements.h"
-#include "Text.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 

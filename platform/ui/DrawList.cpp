@@ -1,6 +1,6 @@
-#include "DrawList.h"
+#include "platform/ui/DrawList.h"
 
-#include "View.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 

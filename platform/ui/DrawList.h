@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Environment.h"
-#include "LayoutTree.h"
-#include "Path.h"
-#include "ShapeStyle.h"
-#include "TextMeasurer.h"
 #include "platform/imageio/Bitmap.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/LayoutTree.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/geometry/Path.h"
+#include "platform/ui/geometry/ShapeStyle.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Element.h"
+#include "platform/ui/Element.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LayoutTree.h"
-#include "Preference.h"
-#include "ProposedViewSize.h"
-#include "TextMeasurer.h"
-#include "View.h"
+#include "platform/ui/LayoutTree.h"
+#include "platform/ui/Preference.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/geometry/ProposedViewSize.h"
 
 #include <functional>
 #include <memory>

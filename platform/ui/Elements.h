@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controls.h"
-#include "DrawList.h"
-#include "Element.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Element.h"
 
 #include <functional>
 #include <map>

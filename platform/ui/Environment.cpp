@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "platform/ui/Environment.h"
 
 namespace platform {
 

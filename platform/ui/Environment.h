@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Alignment.h"
-#include "Color.h"
-#include "Font.h"
-#include "ShapeStyle.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/geometry/Alignment.h"
+#include "platform/ui/geometry/Color.h"
+#include "platform/ui/geometry/ShapeStyle.h"
 
 #include <any>
 #include <map>

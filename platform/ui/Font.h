@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <optional>
 #include <ostream>

@@ -1,8 +1,8 @@
-#include "Image.h"
+#include "platform/ui/Image.h"
 
-#include "DrawList.h"
-#include "Element.h"
-#include "SymbolTable.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/SymbolTable.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UIImage.h"
-#include "View.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <optional>

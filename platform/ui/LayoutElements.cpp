@@ -1,4 +1,4 @@
-#include "Elements.h"
+#include "platform/ui/Elements.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "LayoutTree.h"
+#include "platform/ui/LayoutTree.h"
 
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Environment.h"
-#include "Font.h"
-#include "Geometry.h"
-#include "Preference.h"
-#include "ProposedViewSize.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Preference.h"
+#include "platform/ui/geometry/Geometry.h"
+#include "platform/ui/geometry/ProposedViewSize.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Observable.h"
+#include "platform/ui/Observable.h"
 
 #include <algorithm>
 #include <map>

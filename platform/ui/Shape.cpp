@@ -1,4 +1,4 @@
-#include "Shape.h"
+#include "platform/ui/Shape.h"
 
 #include <algorithm>
 

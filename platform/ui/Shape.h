@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Path.h"
-#include "ShapeStyle.h"
+#include "platform/ui/geometry/Path.h"
+#include "platform/ui/geometry/ShapeStyle.h"
 
 #include <memory>
 #include <string>

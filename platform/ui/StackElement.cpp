@@ -1,5 +1,5 @@
-#include "Elements.h"
-#include "Stacks.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/Stacks.h"
 
 #include <algorithm>
 #include <cmath>

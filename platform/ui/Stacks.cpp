@@ -1,6 +1,6 @@
-#include "Stacks.h"
+#include "platform/ui/Stacks.h"
 
-#include "Elements.h"
+#include "platform/ui/Elements.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "Text.h"
+#include "platform/ui/Text.h"
 
-#include "DrawList.h"
-#include "Image.h"
-#include "TextElement.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextElement.h"
 
 #include <climits>
 #include <cmath>

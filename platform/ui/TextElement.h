@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Element.h"
+#include "platform/ui/Element.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "TextMeasurer.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Color.h"
-#include "Environment.h"
-#include "Font.h"
-#include "Geometry.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/geometry/Color.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Data.h"
 #include "platform/imageio/Bitmap.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <memory>
 #include <optional>

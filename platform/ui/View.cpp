@@ -1,6 +1,6 @@
-#include "View.h"
+#include "platform/ui/View.h"
 
-#include "Elements.h"
+#include "platform/ui/Elements.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Alignment.h"
-#include "Environment.h"
-#include "Preference.h"
-#include "Shape.h"
-#include "ShapeStyle.h"
 #include "platform/foundation/URL.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Preference.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/geometry/Alignment.h"
+#include "platform/ui/geometry/ShapeStyle.h"
 
 #include <concepts>
 #include <functional>

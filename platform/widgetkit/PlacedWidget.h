@@ -3,7 +3,7 @@
 #include "WidgetFamily.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JSON.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/geometry/Color.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "WidgetFamily.h"
 #include "platform/foundation/Date.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <concepts>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "Widget.h"
 #include "WidgetCenter.h"
 #include "WidgetStateFile.h"
-#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <condition_variable>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WidgetFamily.h"
-#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "core/CountText.h"
 #include "extension/SubscriberCountEntryView.h"
-#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/widgetkit/WidgetEnvironment.h"
 #include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/extension/ExtensionTesting.h"

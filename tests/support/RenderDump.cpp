@@ -1,6 +1,6 @@
 #include "tests/support/RenderDump.h"
 
-#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <cstdlib>
 

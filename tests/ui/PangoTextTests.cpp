@@ -1,5 +1,6 @@
-#include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/PangoTextMeasurer.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

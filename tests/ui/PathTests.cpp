@@ -1,5 +1,6 @@
-#include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

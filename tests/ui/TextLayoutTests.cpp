@@ -1,4 +1,5 @@
 #include "platform/ui/Views.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/Colors.h"
-#include "platform/ui/CairoRenderer.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/widgetkit/WidgetEnvironment.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/ConfigurationView.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/CairoRenderer.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/widgets/WidgetTesting.h"
 #include "widgets/LockscreenWidget.h"

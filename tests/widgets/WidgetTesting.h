@@ -3,6 +3,7 @@
 #include "core/AppGroup.h"
 #include "core/YouTubeChannel.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/widgetkit/WidgetFamily.h"
 #include "tests/support/TemporaryHome.h"
 #include "widgets/SimpleEntry.h"

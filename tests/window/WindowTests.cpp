@@ -1,5 +1,6 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/window/WindowGroup.h"
 
 #include <SDL.h>

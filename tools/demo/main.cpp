@@ -13,9 +13,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Task.h"
 #include "platform/notifications/NotificationInbox.h"
-#include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/widgetkit/WidgetCenter.h"
 
 #include <filesystem>

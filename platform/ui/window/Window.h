@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Observable.h"
 #include "platform/ui/View.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <SDL.h>
 #include <atomic>

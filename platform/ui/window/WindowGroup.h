@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/HeadlessHost.h"
 #include "platform/ui/View.h"
+#include "platform/ui/host/HeadlessHost.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Environment.h"
-#include "Geometry.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Color.h"
+#include "platform/ui/geometry/Color.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"

@@ -1,4 +1,4 @@
-#include "ShapeStyle.h"
+#include "platform/ui/geometry/ShapeStyle.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Alignment.h"
-#include "Geometry.h"
+#include "platform/ui/geometry/Alignment.h"
+#include "platform/ui/geometry/Geometry.h"
 
 #include <optional>
 #include <ostream>

@@ -1,7 +1,7 @@
-#include "SymbolPainter.h"
+#include "platform/ui/cairo/SymbolPainter.h"
 
-#include "PangoSupport.h"
-#include "SymbolTable.h"
+#include "platform/ui/SymbolTable.h"
+#include "platform/ui/cairo/PangoSupport.h"
 
 #include <cairo.h>
 

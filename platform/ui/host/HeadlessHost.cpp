@@ -1,11 +1,11 @@
-#include "HeadlessHost.h"
+#include "platform/ui/host/HeadlessHost.h"
 
-#include "CairoRenderer.h"
-#include "DrawList.h"
-#include "Elements.h"
-#include "Observable.h"
-#include "PangoTextMeasurer.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/Observable.h"
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "platform/ui/cairo/PangoTextMeasurer.h"
 
 #include <atomic>
 #include <chrono>

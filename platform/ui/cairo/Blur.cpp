@@ -1,4 +1,4 @@
-#include "CairoRenderer.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Environment.h"
-#include "LayoutTree.h"
-#include "TextMeasurer.h"
-#include "View.h"
 #include "platform/imageio/Bitmap.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/LayoutTree.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/View.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "CairoRenderer.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 
-#include "PangoTextMeasurer.h"
-#include "SymbolPainter.h"
-#include "View.h"
 #include "platform/imageio/PNGEncoder.h"
+#include "platform/ui/View.h"
+#include "platform/ui/cairo/PangoTextMeasurer.h"
+#include "platform/ui/cairo/SymbolPainter.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextMeasurer.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <cstddef>
 #include <list>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DrawList.h"
 #include "platform/foundation/Data.h"
 #include "platform/imageio/Bitmap.h"
+#include "platform/ui/DrawList.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Path.h"
+#include "platform/ui/geometry/Path.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Alignment.h"
-#include "Color.h"
+#include "platform/ui/geometry/Alignment.h"
+#include "platform/ui/geometry/Color.h"
 
 #include <optional>
 #include <ostream>

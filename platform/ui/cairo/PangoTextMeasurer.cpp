@@ -1,7 +1,7 @@
-#include "PangoTextMeasurer.h"
+#include "platform/ui/cairo/PangoTextMeasurer.h"
 
-#include "PangoSupport.h"
-#include "SymbolPainter.h"
+#include "platform/ui/cairo/PangoSupport.h"
+#include "platform/ui/cairo/SymbolPainter.h"
 
 #include <algorithm>
 #include <cairo.h>
