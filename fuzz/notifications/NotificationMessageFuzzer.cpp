@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     roundTrip<platform::NotificationResponse>(message);
-    roundTrip<platform::Notification>(message);
+    roundTrip<platform::UserNotification>(message);
     roundTrip<platform::DeliveredNotification>(message);
     if (message.is_object() && message.contains("response"))
         roundTrip<platform::NotificationResponse>(message["response"]);

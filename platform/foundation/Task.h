@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// How urgent a task is. The pool has one queue in the order work was submitted, so the priority is
+// kept for callers that report it; nothing here starves lower ones.
+enum class TaskPriority { background, utility, low, medium, userInitiated, high };
+
 // A unit of background work on the shared pool, with its own cancellation token. "Asynchronous"
 // operations of the system are plain blocking functions that run inside such tasks.
 class Task {

@@ -48,7 +48,7 @@ DeliveredNotification DeliveredNotification::decode(const JSON& value,
                                                     const std::vector<std::string>& codingPath) {
     KeyedDecoder decoder(value, codingPath);
     return {decoder.decodeString("application"),
-            Notification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"))};
+            UserNotification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"))};
 }
 
 NotificationInbox::NotificationInbox()
@@ -57,7 +57,7 @@ NotificationInbox::NotificationInbox()
 NotificationInbox::NotificationInbox(std::filesystem::path file) : file_(std::move(file)) {}
 
 void NotificationInbox::add(const std::string& applicationIdentifier,
-                            const Notification& notification) const {
+                            const UserNotification& notification) const {
     file_.update([&](JSON& document) {
         auto entries = entriesOf(document);
         std::erase_if(entries, [&](const DeliveredNotification& entry) {

@@ -13,7 +13,7 @@ namespace platform {
 
 struct DeliveredNotification {
     std::string applicationIdentifier;
-    Notification notification;
+    UserNotification notification;
 
     JSON encode() const;
     static DeliveredNotification decode(const JSON& value, const std::vector<std::string>& codingPath = {});
@@ -30,7 +30,7 @@ public:
 
     // Keeps a notification, after the others; one of the same app and identifier is replaced.
     // Throws NotificationError (storageFailed).
-    void add(const std::string& applicationIdentifier, const Notification& notification) const;
+    void add(const std::string& applicationIdentifier, const UserNotification& notification) const;
     // Oldest first; every app's when none is named. Unreadable entries are left out.
     std::vector<DeliveredNotification>
     deliveredNotifications(const std::optional<std::string>& applicationIdentifier = {}) const;

@@ -64,7 +64,7 @@ PostedNotification PostedNotification::decode(const JSON& value) {
     posted.applicationName =
         decoder.stringIfPossible("applicationName").value_or(posted.applicationIdentifier);
     posted.notification =
-        Notification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"));
+        UserNotification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"));
     posted.playsSound = decoder.boolIfPossible("playsSound").value_or(true);
     return posted;
 }

@@ -32,7 +32,7 @@ enum class DeliveryRoute { desktop, inbox };
 struct PostedNotification {
     std::string applicationIdentifier;
     std::string applicationName;
-    Notification notification;
+    UserNotification notification;
     bool playsSound = true;
 
     JSON encode() const;
@@ -79,7 +79,7 @@ public:
 private:
     struct Shown {
         std::string applicationIdentifier;
-        Notification notification;
+        UserNotification notification;
     };
     struct Tap {
         std::string applicationIdentifier;

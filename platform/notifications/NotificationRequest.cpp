@@ -43,14 +43,14 @@ NotificationRequest NotificationRequest::decode(const JSON& value,
             NotificationContent::decode(decoder.decodeValue("content"), decoder.pathTo("content"))};
 }
 
-JSON Notification::encode() const {
+JSON UserNotification::encode() const {
     JSON value = JSON::object();
     value["date"] = date.timeIntervalSince1970;
     value["request"] = request.encode();
     return value;
 }
 
-Notification Notification::decode(const JSON& value, const std::vector<std::string>& codingPath) {
+UserNotification UserNotification::decode(const JSON& value, const std::vector<std::string>& codingPath) {
     KeyedDecoder decoder(value, codingPath);
     return {Date{decoder.decodeDouble("date")},
             NotificationRequest::decode(decoder.decodeValue("request"), decoder.pathTo("request"))};
@@ -67,7 +67,7 @@ NotificationResponse NotificationResponse::decode(const JSON& value,
                                                   const std::vector<std::string>& codingPath) {
     KeyedDecoder decoder(value, codingPath);
     return {decoder.decodeString("actionIdentifier"),
-            Notification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"))};
+            UserNotification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"))};
 }
 
 std::optional<NotificationResponse>

@@ -39,13 +39,13 @@ struct NotificationRequest {
 };
 
 // A delivered notification.
-struct Notification {
+struct UserNotification {
     Date date;
     NotificationRequest request;
 
     JSON encode() const;
-    static Notification decode(const JSON& value, const std::vector<std::string>& codingPath = {});
-    bool operator==(const Notification&) const = default;
+    static UserNotification decode(const JSON& value, const std::vector<std::string>& codingPath = {});
+    bool operator==(const UserNotification&) const = default;
 };
 
 // The user's answer to a notification, handed to the app that posted it.
@@ -56,7 +56,7 @@ struct NotificationResponse {
     static constexpr const char* launchArgument = "--notification-response";
 
     std::string actionIdentifier = defaultActionIdentifier;
-    Notification notification;
+    UserNotification notification;
 
     JSON encode() const;
     static NotificationResponse decode(const JSON& value, const std::vector<std::string>& codingPath = {});

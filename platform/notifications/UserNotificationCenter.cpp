@@ -132,7 +132,7 @@ void UserNotificationCenter::add(const NotificationRequest& request) {
     if (!allowsNotifications(AuthorizationStore().status(application.identifier)))
         throw NotificationError(Code::notificationsNotAllowed);
 
-    Notification notification{Date::now(), request};
+    UserNotification notification{Date::now(), request};
     auto options = presentationOptions(notification);
     if (!options.contains(PresentationOptions::banner) && !options.contains(PresentationOptions::alert) &&
         !options.contains(PresentationOptions::list))
@@ -163,7 +163,7 @@ void UserNotificationCenter::add(const NotificationRequest& request) {
     }
 }
 
-PresentationOptions UserNotificationCenter::presentationOptions(const Notification& notification) {
+PresentationOptions UserNotificationCenter::presentationOptions(const UserNotification& notification) {
     auto current = delegate();
     if (!current)
         return defaultPresentation;

@@ -18,7 +18,7 @@ class UserNotificationCenterDelegate {
 public:
     virtual ~UserNotificationCenterDelegate() = default;
     // A notification of this app is added while the app runs; the options say how it is shown.
-    virtual void willPresent(const Notification& notification,
+    virtual void willPresent(const UserNotification& notification,
                              std::function<void(PresentationOptions)> completionHandler) = 0;
     // The user tapped one of the app's notifications.
     virtual void didReceive(const NotificationResponse& response,
@@ -76,7 +76,7 @@ public:
 
 private:
     std::optional<bool> askUser(const NotificationApplication& application, AuthorizationOptions options);
-    PresentationOptions presentationOptions(const Notification& notification);
+    PresentationOptions presentationOptions(const UserNotification& notification);
 
     mutable std::mutex mutex_;
     PromptHandler promptHandler_;

@@ -44,6 +44,25 @@ const std::vector<ProposedViewSize>& LayoutContext::proposals(const Element& ele
 void Element::describe(const CGRect&, const ProposedViewSize&, LayoutNode&, LayoutContext&) const {}
 void Element::placeChildren(const CGRect&, const ProposedViewSize&, Placer&) const {}
 
+ResolveContext::Scope ResolveContext::child(std::string_view kind) {
+    Frame& parent = frames_.back();
+    std::string path = parent.path;
+    path += '/';
+    path += std::to_string(parent.nextOrdinal++);
+    path += ':';
+    path += kind;
+    frames_.push_back({std::move(path), 0});
+    return Scope(*this);
+}
+
+ResolveContext::Scope ResolveContext::explicitChild(std::string_view id) {
+    std::string path = frames_.back().path;
+    path += "/#";
+    path += id;
+    frames_.push_back({std::move(path), 0});
+    return Scope(*this);
+}
+
 void Placer::place(const Element& element, const CGRect& frame, const ProposedViewSize& proposal) {
     int index = static_cast<int>(tree_.nodes.size());
     {
@@ -52,6 +71,9 @@ void Placer::place(const Element& element, const CGRect& frame, const ProposedVi
         node.depth = depth_;
         node.kind = element.kind();
         node.identifier = element.identifier;
+        node.identity = element.identity;
+        node.accessibilityLabel = element.accessibilityLabel;
+        node.accessibilityValue = element.accessibilityValue;
         node.frame = frame;
         node.proposals = context_.proposals(element);
         node.opacity = opacity_;

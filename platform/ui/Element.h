@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,11 +18,45 @@ namespace platform {
 
 class Element;
 class Placer;
+class ViewGraph;
 
 // What resolving a tree records for its host besides the elements.
+// Resolving also names every view by its identity: its structural position (the ordinal among the
+// views its parent resolved, with the kind of node) or an explicit id. A host with a view graph
+// keeps state and life-cycle actions by that name between passes.
 class ResolveContext {
 public:
+    ResolveContext() : frames_{{"", 0}} {}
+    explicit ResolveContext(ViewGraph* graph) : frames_{{"", 0}}, graph_(graph) {}
+
     PreferenceValues preferences;
+
+    ViewGraph* graph() const { return graph_; }
+    const std::string& identity() const { return frames_.back().path; }
+
+    // Entered while a view resolves its children; returns to the parent's identity when destroyed.
+    class Scope {
+    public:
+        explicit Scope(ResolveContext& context) : context_(context) {}
+        ~Scope() { context_.frames_.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ResolveContext& context_;
+    };
+    // The next child by position; `kind` tells apart views of different kinds at one position.
+    [[nodiscard]] Scope child(std::string_view kind);
+    // A child named by an explicit id (ForEach, `.id`), whatever its position.
+    [[nodiscard]] Scope explicitChild(std::string_view id);
+
+private:
+    struct Frame {
+        std::string path;
+        int nextOrdinal;
+    };
+    std::vector<Frame> frames_;
+    ViewGraph* graph_ = nullptr;
 };
 
 // One layout pass: answers are memoised per element and proposal (stacks ask their children several
@@ -68,6 +103,8 @@ public:
     virtual bool isSpacer() const { return false; }
     double layoutPriority = 0;
     std::string identifier;
+    std::string identity; // of the view it was resolved from
+    std::string accessibilityLabel, accessibilityValue;
 };
 
 // Builds the flat node list while elements place their children.

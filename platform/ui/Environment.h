@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/foundation/URL.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"
 #include "platform/ui/geometry/ShapeStyle.h"
 
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -63,6 +65,17 @@ struct EnvironmentValues {
     std::optional<SymbolRenderingMode> symbolRenderingMode;
     RedactionReasons redactionReasons;
     ButtonStyle buttonStyle = ButtonStyle::automatic;
+
+    // Interaction and presentation, set by hosts and presentations.
+    bool isEnabled = true;     // false inside `disabled(true)`: controls draw dimmed and ignore input
+    bool reduceMotion = false; // motion becomes cross-fades
+    bool isPresented = false;  // inside a sheet or a pushed screen
+    // Closes the presentation or pops the screen the view is in; nothing outside one.
+    std::function<void()> dismiss;
+    // Opens a link; hosts install the system's opener.
+    std::function<void(const URL&)> openURL;
+    // Asks the system to show its rating prompt; hosts may do nothing.
+    std::function<void()> requestReview;
 
     // Set by stacks for their children: the axis along which a Spacer grows and across which a
     // Divider draws its line. None outside stacks.

@@ -16,6 +16,7 @@
 namespace platform {
 
 struct ButtonAction;
+struct Interaction;
 struct DrawContent;
 struct LayerEffects;
 
@@ -39,7 +40,10 @@ struct LayoutNode {
     int depth = 0;
     std::string kind;       // "VStack", "Text", "Image", "Frame", "Padding", "Shape", "Color", ...
     std::string identifier; // from accessibilityIdentifier
-    CGRect frame;           // points, in the root's coordinates (offsets applied, scale and rotation not)
+    std::string identity;   // the view's identity in its host (see ResolveContext)
+    std::string accessibilityLabel;
+    std::string accessibilityValue;
+    CGRect frame; // points, in the root's coordinates (offsets applied, scale and rotation not)
     std::vector<ProposedViewSize> proposals; // every distinct proposal it was asked about, in order
 
     std::optional<TextNodeInfo> text;
@@ -52,6 +56,8 @@ struct LayoutNode {
     std::optional<std::string> imageName; // asset name, or "bitmap WxH"
     std::optional<std::string> action;    // buttons: the action's description
     std::shared_ptr<const ButtonAction> buttonAction;
+    // Gestures, keyboard input and hit-testing rules of this node (see Interaction.h).
+    std::shared_ptr<const Interaction> interaction;
     // Modifier details: "radius", "x", "y" (shadow), "blendMode", "clipShape", "scale", "rotation",
     // "desaturated", "resizable", "contentMode", "spacing", "alignment", "redacted".
     std::map<std::string, std::string> attributes;

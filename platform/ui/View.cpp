@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <typeinfo>
 
 namespace platform {
 
@@ -144,10 +146,22 @@ View makeStrokedShapeView(std::shared_ptr<const Shape> shape, ShapeStyle style, 
     return View(std::make_shared<ShapeNode>("Shape", std::move(shape), std::move(style), stroke));
 }
 
+std::string_view ViewNode::identityKind() const {
+    // The type's name is stable for a build and tells node kinds (and body view types) apart.
+    return typeid(*this).name();
+}
+
 ElementList View::resolve(const EnvironmentValues& environment, ResolveContext& context) const {
     if (!node_)
         return {};
-    return node_->resolve(environment, context);
+    const std::string* explicitIdentity = node_->explicitIdentity();
+    auto scope =
+        explicitIdentity ? context.explicitChild(*explicitIdentity) : context.child(node_->identityKind());
+    ElementList elements = node_->resolve(environment, context);
+    for (auto& element : elements)
+        if (element && element->identity.empty())
+            element->identity = context.identity();
+    return elements;
 }
 
 View View::padding(CGFloat length) const {
@@ -455,6 +469,22 @@ View View::accessibilityIdentifier(std::string identifier) const {
     return wrapped(*this, [identifier](ElementPtr element, const EnvironmentValues&, ResolveContext&) {
         if (element->identifier.empty())
             element->identifier = identifier;
+        return element;
+    });
+}
+
+View View::accessibilityLabel(std::string label) const {
+    return wrapped(*this, [label](ElementPtr element, const EnvironmentValues&, ResolveContext&) {
+        if (element->accessibilityLabel.empty())
+            element->accessibilityLabel = label;
+        return element;
+    });
+}
+
+View View::accessibilityValue(std::string value) const {
+    return wrapped(*this, [value](ElementPtr element, const EnvironmentValues&, ResolveContext&) {
+        if (element->accessibilityValue.empty())
+            element->accessibilityValue = value;
         return element;
     });
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/foundation/Cancellation.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Environment.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/Preference.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/State.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/ShapeStyle.h"
 
+#include <any>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -29,10 +35,15 @@ class ViewNode {
 public:
     virtual ~ViewNode() = default;
     virtual ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const = 0;
+    // Part of the view's identity: views of different kinds at one position are different views.
+    virtual std::string_view identityKind() const;
+    // An explicit id (`.id`, ForEach) names the view in place of its position; none by default.
+    virtual const std::string* explicitIdentity() const { return nullptr; }
 };
 
 // A struct of the system's own that builds its content in `body()` (or `body(environment)` when it
-// reads the environment). The host calls the body each time it lays out.
+// reads the environment, or `body(ViewContext&)` when it keeps state). The host calls the body each time it
+// lays out.
 template <class T>
 concept BodyView =
     !std::derived_from<T, View> && (
@@ -41,6 +52,9 @@ concept BodyView =
                                        } ||
                                        requires(const T& value, const EnvironmentValues& environment) {
                                            { value.body(environment) } -> std::convertible_to<View>;
+                                       } ||
+                                       requires(const T& value, ViewContext& context) {
+                                           { value.body(context) } -> std::convertible_to<View>;
                                        });
 
 enum class ContentMode { fit, fill };
@@ -174,6 +188,46 @@ public:
     // The general form: what is offered may depend on the environment at this point.
     View offerPreference(std::function<void(const EnvironmentValues&, PreferenceValues&)> offer) const;
 
+    // Identity and life cycle, kept by an interactive host's view graph (a static render ignores
+    // them). `id` names the view explicitly: a new id is a new view, with fresh state.
+    View id(std::string identity) const;
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    // Runs `work` on the pool when the view appears; its token is cancelled when the view leaves.
+    View task(std::function<void(const CancellationToken&)> work,
+              TaskPriority priority = TaskPriority::medium) const;
+    // Calls `action` with the new value after a pass in which `value` changed (not for the first).
+    template <class V> View onChange(const V& value, std::function<void(const V&)> action) const {
+        return onChangeOf(
+            std::any(value),
+            [](const std::any& a, const std::any& b) {
+                return std::any_cast<const V&>(a) == std::any_cast<const V&>(b);
+            },
+            [action = std::move(action), value] { action(value); });
+    }
+    View onChangeOf(std::any value, std::function<bool(const std::any&, const std::any&)> equal,
+                    std::function<void()> action) const;
+    // Observes a name of the default notification centre while the view is on screen.
+    View onReceive(std::string notificationName, std::function<void(const Notification&)> action) const;
+
+    // Interaction: gestures and what hit testing sees.
+    View onTapGesture(std::function<void()> action) const;
+    View onTapGesture(int count, std::function<void()> action) const;
+    View onLongPressGesture(std::function<void()> action, double minimumDuration = 0.5) const;
+    View gesture(DragGesture drag) const;
+    View contextMenuAction(std::function<void()> show) const;
+    View allowsHitTesting(bool enabled) const;
+    View contentShape(std::shared_ptr<const Shape> shape) const;
+    template <std::derived_from<Shape> S> View contentShape(const S& shape) const {
+        return contentShape(std::shared_ptr<const Shape>(std::make_shared<S>(shape)));
+    }
+    View disabled(bool disabled = true) const;
+    // The general form, for controls: `kind` names the node in the inspection tree.
+    View interaction(Interaction interaction, std::string kind = "Interaction") const;
+    // What the driver and assistive tools call the view.
+    View accessibilityLabel(std::string label) const;
+    View accessibilityValue(std::string value) const;
+
     // A modifier value of the system's own: anything with `View body(View content) const`.
     template <class M> View modifier(const M& modifier) const { return modifier.body(*this); }
 
@@ -193,7 +247,10 @@ template <class T> class BodyViewNode : public ViewNode {
 public:
     explicit BodyViewNode(T value) : value_(std::move(value)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        if constexpr (requires { value_.body(environment); })
+        if constexpr (requires(ViewContext & viewContext) { value_.body(viewContext); }) {
+            ViewContext viewContext(environment, context);
+            return View(value_.body(viewContext)).resolve(environment, context);
+        } else if constexpr (requires { value_.body(environment); })
             return View(value_.body(environment)).resolve(environment, context);
         else
             return View(value_.body()).resolve(environment, context);

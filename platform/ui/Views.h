@@ -64,6 +64,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ForEach.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutTree.h"
 #include "platform/ui/Observable.h"

@@ -160,7 +160,7 @@ Outcome readInbox(const std::string& payload) {
     write(file, std::string(R"([{"application":")") + appIdentifier + R"(","notification":)" +
                     notificationText(payload) + "}]");
     auto delivered = inbox.deliveredNotifications();
-    platform::Notification later{platform::Date::now(), {"milestone-2", {"Orbit Workshop", "2M", {}, {}}}};
+    platform::UserNotification later{platform::Date::now(), {"milestone-2", {"Orbit Workshop", "2M", {}, {}}}};
     inbox.add(appIdentifier, later);
     auto afterwards = inbox.deliveredNotifications();
     EXPECT_EQ(afterwards.size(), delivered.size() + 1) << "the inbox stays usable";
@@ -235,13 +235,13 @@ TEST(NestedInput, ANotificationTooDeepToStoreLeavesTheInboxAsItWas) {
     tftest::TemporaryHome home;
     platform::ScopedTestClock clock;
     platform::NotificationInbox inbox;
-    platform::Notification first{platform::Date::now(),
+    platform::UserNotification first{platform::Date::now(),
                                  {"milestone-1", {"Orbit Workshop", "1M", {}, JSON::object()}}};
     inbox.add(appIdentifier, first);
     // The inbox wraps userInfo in five levels: [ {notification: {request: {content: {userInfo
     for (std::size_t depth : {platform::maximumJSONDepth - 6, platform::maximumJSONDepth - 4}) {
         SCOPED_TRACE(depth);
-        platform::Notification nested = first;
+        platform::UserNotification nested = first;
         nested.request.identifier = "milestone-" + std::to_string(depth);
         nested.request.content.userInfo =
             platform::parseJSON(repeated(R"({"a":)", depth) + "1" + repeated("}", depth));

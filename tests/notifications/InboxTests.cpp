@@ -123,7 +123,7 @@ TEST(NotificationInboxTest, SameIdentifierReplacesAndListingCanBeNarrowed) {
     auto notification = [](const std::string& identifier, const std::string& title) {
         auto request = tftest::sampleRequest(identifier);
         request.content.title = title;
-        return platform::Notification{{1000}, request};
+        return platform::UserNotification{{1000}, request};
     };
     inbox.add("com.example.One", notification("a", "first"));
     inbox.add("com.example.One", notification("b", "second"));
@@ -175,7 +175,7 @@ protected:
 
     tftest::TemporaryHome home;
     NotificationInbox inbox;
-    platform::Notification notification{{1'767'225'600}, tftest::sampleRequest()};
+    platform::UserNotification notification{{1'767'225'600}, tftest::sampleRequest()};
     NotificationResponse expected{NotificationResponse::defaultActionIdentifier, notification};
 };
 

@@ -189,7 +189,7 @@ void FakeNotificationServer::closeBeforeNextReply(const NotifyCall& call, std::u
     pendingClose_ = {call, reason};
 }
 
-void RecordingDelegate::willPresent(const platform::Notification& notification,
+void RecordingDelegate::willPresent(const platform::UserNotification& notification,
                                     std::function<void(platform::PresentationOptions)> completionHandler) {
     presented.push_back(notification);
     completionHandler(presentation);

@@ -92,10 +92,10 @@ public:
     platform::PresentationOptions presentation = platform::PresentationOptions::banner |
                                                  platform::PresentationOptions::list |
                                                  platform::PresentationOptions::sound;
-    std::vector<platform::Notification> presented;
+    std::vector<platform::UserNotification> presented;
     std::vector<platform::NotificationResponse> responses;
 
-    void willPresent(const platform::Notification& notification,
+    void willPresent(const platform::UserNotification& notification,
                      std::function<void(platform::PresentationOptions)> completionHandler) override;
     void didReceive(const platform::NotificationResponse& response,
                     std::function<void()> completionHandler) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -193,6 +194,73 @@ std::ostream& operator<<(std::ostream& out, const Path& path) {
         }
     }
     return out << ")";
+}
+
+namespace {
+
+// The path as closed polygons, curves cut into short lines.
+std::vector<std::vector<CGPoint>> flattened(const std::vector<Path::Element>& elements) {
+    constexpr int steps = 16;
+    std::vector<std::vector<CGPoint>> polygons;
+    CGPoint current{0, 0};
+    for (const auto& element : elements) {
+        switch (element.kind) {
+        case Path::Element::Kind::move:
+            polygons.push_back({element.point});
+            break;
+        case Path::Element::Kind::line:
+            if (polygons.empty())
+                polygons.push_back({current});
+            polygons.back().push_back(element.point);
+            break;
+        case Path::Element::Kind::quadCurve:
+        case Path::Element::Kind::curve: {
+            if (polygons.empty())
+                polygons.push_back({current});
+            CGPoint start = current;
+            for (int step = 1; step <= steps; ++step) {
+                double t = double(step) / steps, u = 1 - t;
+                CGPoint point;
+                if (element.kind == Path::Element::Kind::quadCurve) {
+                    point = {u * u * start.x + 2 * u * t * element.control1.x + t * t * element.point.x,
+                             u * u * start.y + 2 * u * t * element.control1.y + t * t * element.point.y};
+                } else {
+                    point = {u * u * u * start.x + 3 * u * u * t * element.control1.x +
+                                 3 * u * t * t * element.control2.x + t * t * t * element.point.x,
+                             u * u * u * start.y + 3 * u * u * t * element.control1.y +
+                                 3 * u * t * t * element.control2.y + t * t * t * element.point.y};
+                }
+                polygons.back().push_back(point);
+            }
+            break;
+        }
+        case Path::Element::Kind::close:
+            if (!polygons.empty())
+                current = polygons.back().front();
+            continue;
+        }
+        if (!polygons.empty() && !polygons.back().empty())
+            current = polygons.back().back();
+    }
+    return polygons;
+}
+
+} // namespace
+
+bool Path::contains(CGPoint point) const {
+    int winding = 0;
+    for (const auto& polygon : flattened(elements_)) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            CGPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            if (a.y <= point.y) {
+                if (b.y > point.y && (b.x - a.x) * (point.y - a.y) - (point.x - a.x) * (b.y - a.y) > 0)
+                    ++winding;
+            } else if (b.y <= point.y && (b.x - a.x) * (point.y - a.y) - (point.x - a.x) * (b.y - a.y) < 0) {
+                --winding;
+            }
+        }
+    }
+    return winding != 0;
 }
 
 } // namespace platform

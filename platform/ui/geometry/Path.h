@@ -46,6 +46,8 @@ public:
     // The smallest rectangle holding every point and control point.
     CGRect boundingRect() const;
     Path offsetBy(CGFloat dx, CGFloat dy) const;
+    // Whether the point lies inside the filled path (non-zero winding; curves flattened finely).
+    bool contains(CGPoint point) const;
 
     bool operator==(const Path&) const = default;
 

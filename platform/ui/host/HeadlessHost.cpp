@@ -48,6 +48,12 @@ HeadlessHost::HeadlessHost() : measurer_(PangoTextMeasurer::shared()) {}
 HeadlessHost::HeadlessHost(const TextMeasurer& measurer) : measurer_(measurer) {}
 
 LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options) const {
+    ResolveContext resolve;
+    return layout(view, options, resolve);
+}
+
+LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options,
+                                ResolveContext& resolve) const {
     CGSize canvas = options.size;
     EnvironmentValues environment;
     environment.colorScheme = options.colorScheme;
@@ -57,7 +63,6 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options) 
     if (options.environment)
         options.environment(environment);
 
-    ResolveContext resolve;
     ElementPtr root = combine(view.resolve(environment, resolve));
     if (options.presentation.frame)
         root = options.presentation.frame(std::move(root), environment, resolve);

@@ -69,9 +69,13 @@ public:
     static void setDumpFolder(std::optional<std::filesystem::path> folder);
     static std::optional<std::filesystem::path> dumpFolder();
 
+    // One layout of the view, resolving it in `resolve` (which may carry an interactive host's
+    // view graph), and the drawing of a laid-out tree: the two halves of `render`.
+    LayoutTree layout(const View& view, const RenderOptions& options, ResolveContext& resolve) const;
+    Rendering draw(LayoutTree tree, const RenderOptions& options) const;
+
 private:
     LayoutTree layout(const View& view, const RenderOptions& options) const;
-    Rendering draw(LayoutTree tree, const RenderOptions& options) const;
     const TextMeasurer& measurer_;
 };
 
