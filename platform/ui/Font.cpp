@@ -53,6 +53,33 @@ Font::Weight Font::defaultWeight(TextStyle style) {
     return style == TextStyle::headline ? Weight::semibold : Weight::regular;
 }
 
+CGFloat Font::lineHeight(TextStyle style) {
+    switch (style) {
+    case TextStyle::largeTitle:
+        return 41;
+    case TextStyle::title:
+        return 34;
+    case TextStyle::title2:
+        return 28;
+    case TextStyle::title3:
+        return 25;
+    case TextStyle::headline:
+    case TextStyle::body:
+        return 22;
+    case TextStyle::callout:
+        return 21;
+    case TextStyle::subheadline:
+        return 20;
+    case TextStyle::footnote:
+        return 18;
+    case TextStyle::caption:
+        return 16;
+    case TextStyle::caption2:
+        return 13;
+    }
+    return 22;
+}
+
 const char* Font::familyName(Design design) {
     switch (design) {
     case Design::default_:
@@ -69,6 +96,12 @@ const char* Font::familyName(Design design) {
 
 int Font::numericWeight(Weight weight) {
     return (static_cast<int>(weight) + 1) * 100;
+}
+
+std::ostream& operator<<(std::ostream& out, Font::TextStyle style) {
+    const char* names[] = {"largeTitle", "title",       "title2",   "title3",  "headline", "body",
+                           "callout",    "subheadline", "footnote", "caption", "caption2"};
+    return out << names[static_cast<int>(style)];
 }
 
 std::ostream& operator<<(std::ostream& out, Font::Weight weight) {

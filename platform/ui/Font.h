@@ -15,8 +15,10 @@ class Font {
 public:
     enum class Weight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
     enum class Design { default_, rounded, serif, monospaced };
-    // Sizes: largeTitle 34, title 28, title2 22, title3 20, headline 17 semibold, body 17, callout 16,
-    // subheadline 15, footnote 13, caption 12, caption2 11.
+    // The phone's text styles at its default text size: point size, weight and line height.
+    //     largeTitle 34 / 41, title 28 / 34, title2 22 / 28, title3 20 / 25, headline 17 semibold / 22,
+    //     body 17 / 22, callout 16 / 21, subheadline 15 / 20, footnote 13 / 18, caption 12 / 16,
+    //     caption2 11 / 13; all regular but headline.
     enum class TextStyle {
         largeTitle,
         title,
@@ -58,6 +60,10 @@ public:
 
     static CGFloat size(TextStyle style);
     static Weight defaultWeight(TextStyle style);
+    // The height the phone gives one line of the style, for sizing rows and bars around a line of
+    // text. The text engine lays text out in its own font's line height, which is never more than
+    // half a point taller than this (and for most styles a little shorter).
+    static CGFloat lineHeight(TextStyle style);
     static const char* familyName(Design design);
     static int numericWeight(Weight weight); // 100 (ultraLight) ... 900 (black)
 
@@ -87,6 +93,7 @@ struct ResolvedFont {
     bool operator==(const ResolvedFont&) const = default;
 };
 
+std::ostream& operator<<(std::ostream& out, Font::TextStyle style);
 std::ostream& operator<<(std::ostream& out, Font::Weight weight);
 std::ostream& operator<<(std::ostream& out, Font::Design design);
 std::ostream& operator<<(std::ostream& out, const Font& font);

@@ -113,11 +113,40 @@ UIColor UIColor::blackColor() {
 UIColor UIColor::whiteColor() {
     return white(1, 1);
 }
+UIColor UIColor::label() {
+    return dynamic(gray(0), gray(1));
+}
+UIColor UIColor::secondaryLabel() {
+    return dynamic(rgb255(60, 60, 67, 0.6), rgb255(235, 235, 245, 0.6));
+}
+UIColor UIColor::tertiaryLabel() {
+    return dynamic(rgb255(60, 60, 67, 0.3), rgb255(235, 235, 245, 0.3));
+}
+UIColor UIColor::quaternaryLabel() {
+    return dynamic(rgb255(60, 60, 67, 0.18), rgb255(235, 235, 245, 0.16));
+}
+UIColor UIColor::placeholderText() {
+    return dynamic(rgb255(60, 60, 67, 0.3), rgb255(235, 235, 245, 0.3));
+}
+UIColor UIColor::link() {
+    return dynamic(rgb255(0, 122, 255), rgb255(9, 132, 255));
+}
+
+UIColor UIColor::separator() {
+    return dynamic(rgb255(60, 60, 67, 0.29), rgb255(84, 84, 88, 0.6));
+}
+UIColor UIColor::opaqueSeparator() {
+    return dynamic(rgb255(198, 198, 200), rgb255(56, 56, 58));
+}
+
 UIColor UIColor::systemBackground() {
     return dynamic(gray(1), gray(0));
 }
 UIColor UIColor::secondarySystemBackground() {
     return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30));
+}
+UIColor UIColor::tertiarySystemBackground() {
+    return dynamic(gray(1), rgb255(44, 44, 46));
 }
 UIColor UIColor::systemGroupedBackground() {
     return dynamic(rgb255(242, 242, 247), gray(0));
@@ -125,14 +154,34 @@ UIColor UIColor::systemGroupedBackground() {
 UIColor UIColor::secondarySystemGroupedBackground() {
     return dynamic(gray(1), rgb255(28, 28, 30));
 }
-UIColor UIColor::label() {
-    return dynamic(gray(0), gray(1));
+UIColor UIColor::tertiarySystemGroupedBackground() {
+    return dynamic(rgb255(242, 242, 247), rgb255(44, 44, 46));
 }
-UIColor UIColor::secondaryLabel() {
-    return dynamic(rgb255(60, 60, 67, 0.6), rgb255(235, 235, 245, 0.6));
+
+UIColor UIColor::systemFill() {
+    return dynamic(rgb255(120, 120, 128, 0.2), rgb255(120, 120, 128, 0.36));
 }
+UIColor UIColor::secondarySystemFill() {
+    return dynamic(rgb255(120, 120, 128, 0.16), rgb255(120, 120, 128, 0.32));
+}
+UIColor UIColor::tertiarySystemFill() {
+    return dynamic(rgb255(118, 118, 128, 0.12), rgb255(118, 118, 128, 0.24));
+}
+UIColor UIColor::quaternarySystemFill() {
+    return dynamic(rgb255(116, 116, 128, 0.08), rgb255(118, 118, 128, 0.18));
+}
+
 UIColor UIColor::systemGray() {
     return dynamic(rgb255(142, 142, 147), rgb255(142, 142, 147));
+}
+UIColor UIColor::systemGray2() {
+    return dynamic(rgb255(174, 174, 178), rgb255(99, 99, 102));
+}
+UIColor UIColor::systemGray3() {
+    return dynamic(rgb255(199, 199, 204), rgb255(72, 72, 74));
+}
+UIColor UIColor::systemGray4() {
+    return dynamic(rgb255(209, 209, 214), rgb255(58, 58, 60));
 }
 UIColor UIColor::systemGray5() {
     return dynamic(rgb255(229, 229, 234), rgb255(44, 44, 46));
@@ -140,14 +189,33 @@ UIColor UIColor::systemGray5() {
 UIColor UIColor::systemGray6() {
     return dynamic(rgb255(242, 242, 247), rgb255(28, 28, 30));
 }
+
 UIColor UIColor::systemRed() {
     return dynamic(rgb255(255, 59, 48), rgb255(255, 69, 58));
+}
+UIColor UIColor::systemOrange() {
+    return dynamic(rgb255(255, 149, 0), rgb255(255, 159, 10));
+}
+UIColor UIColor::systemYellow() {
+    return dynamic(rgb255(255, 204, 0), rgb255(255, 214, 10));
+}
+UIColor UIColor::systemGreen() {
+    return dynamic(rgb255(52, 199, 89), rgb255(48, 209, 88));
+}
+UIColor UIColor::systemTeal() {
+    return dynamic(rgb255(48, 176, 199), rgb255(64, 200, 224));
 }
 UIColor UIColor::systemBlue() {
     return dynamic(rgb255(0, 122, 255), rgb255(10, 132, 255));
 }
-UIColor UIColor::systemGreen() {
-    return dynamic(rgb255(52, 199, 89), rgb255(48, 209, 88));
+UIColor UIColor::systemIndigo() {
+    return dynamic(rgb255(88, 86, 214), rgb255(94, 92, 230));
+}
+UIColor UIColor::systemPurple() {
+    return dynamic(rgb255(175, 82, 222), rgb255(191, 90, 242));
+}
+UIColor UIColor::systemPink() {
+    return dynamic(rgb255(255, 45, 85), rgb255(255, 55, 95));
 }
 
 bool UIColor::getRed(double* red, double* green, double* blue, double* alpha) const {

@@ -39,22 +39,59 @@ public:
     // A colour that has no RGB components (like a pattern image colour).
     static UIColor pattern(std::string name);
 
-    // System colours with their light and dark values.
+    // System colours with the phone's published light and dark values (sRGB, 0...255 per
+    // component; alpha as a fraction).
     static UIColor clearColor();
     static UIColor blackColor();
     static UIColor whiteColor();
-    static UIColor systemBackground();
-    static UIColor secondarySystemBackground();
-    static UIColor systemGroupedBackground();
-    static UIColor secondarySystemGroupedBackground();
+
+    // Text and its hierarchy: each level is the one above at a lower alpha.
     static UIColor label();
     static UIColor secondaryLabel();
+    static UIColor tertiaryLabel();
+    static UIColor quaternaryLabel();
+    static UIColor placeholderText();
+    static UIColor link();
+
+    // Hairlines between rows: the translucent one blends with what is behind it, the opaque one
+    // hides it.
+    static UIColor separator();
+    static UIColor opaqueSeparator();
+
+    // Backgrounds of plain screens and of inset-grouped lists, each with two levels of content
+    // above it.
+    static UIColor systemBackground();
+    static UIColor secondarySystemBackground();
+    static UIColor tertiarySystemBackground();
+    static UIColor systemGroupedBackground();
+    static UIColor secondarySystemGroupedBackground();
+    static UIColor tertiarySystemGroupedBackground();
+
+    // Translucent fills of controls (switch and slider tracks, segmented control tracks, search
+    // fields), from thin shapes to large areas.
+    static UIColor systemFill();
+    static UIColor secondarySystemFill();
+    static UIColor tertiarySystemFill();
+    static UIColor quaternarySystemFill();
+
+    // Greys: systemGray is the same in both schemes; 2 to 6 step towards the background.
     static UIColor systemGray();
+    static UIColor systemGray2();
+    static UIColor systemGray3();
+    static UIColor systemGray4();
     static UIColor systemGray5();
     static UIColor systemGray6();
+
+    // Tints, a little brighter in the dark scheme.
     static UIColor systemRed();
-    static UIColor systemBlue();
+    static UIColor systemOrange();
+    static UIColor systemYellow();
     static UIColor systemGreen();
+    static UIColor systemTeal();
+    static UIColor systemBlue();
+    static UIColor systemIndigo();
+    static UIColor systemPurple();
+    static UIColor systemPink();
 
     // getRed:green:blue:alpha: for the light appearance. False (outputs untouched) for colours
     // without RGB components.
@@ -98,6 +135,17 @@ public:
     static Color white() { return UIColor::whiteColor(); }
     static Color primary() { return UIColor::label(); }
     static Color secondary() { return UIColor::secondaryLabel(); }
+    // The view names of the tints and of the middle grey.
+    static Color red() { return UIColor::systemRed(); }
+    static Color orange() { return UIColor::systemOrange(); }
+    static Color yellow() { return UIColor::systemYellow(); }
+    static Color green() { return UIColor::systemGreen(); }
+    static Color teal() { return UIColor::systemTeal(); }
+    static Color blue() { return UIColor::systemBlue(); }
+    static Color indigo() { return UIColor::systemIndigo(); }
+    static Color purple() { return UIColor::systemPurple(); }
+    static Color pink() { return UIColor::systemPink(); }
+    static Color gray() { return UIColor::systemGray(); }
 
     Color opacity(double factor) const;
     RGBA resolved(ColorScheme scheme) const;
