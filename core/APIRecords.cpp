@@ -1,5 +1,7 @@
 #include "APIRecords.h"
 
+#include "platform/foundation/UTF8.h"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -16,24 +18,6 @@ constexpr std::size_t longestReference = 8;
 
 std::string profileImageOf(const KeyedDecoder& snippet) {
     return snippet.nested("thumbnails").nested("high").decodeString("url");
-}
-
-void appendUTF8(std::string& text, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        text.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | codePoint >> 6));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        text.push_back(static_cast<char>(0xE0 | codePoint >> 12));
-        text.push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | codePoint >> 18));
-        text.push_back(static_cast<char>(0x80 | (codePoint >> 12 & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
 }
 
 std::optional<std::uint32_t> numericReference(const std::string& digits, int base) {
@@ -70,9 +54,7 @@ std::optional<std::string> referenceText(const std::string& body) {
     auto codePoint = numericReference(body.substr(hex ? 2 : 1), hex ? 16 : 10);
     if (!codePoint)
         return std::nullopt;
-    std::string text;
-    appendUTF8(text, *codePoint);
-    return text;
+    return platform::encodeUTF8(*codePoint);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Formatters.h"
+#include "platform/foundation/WholeNumber.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,29 +13,10 @@
 
 namespace tallyfern {
 
-namespace {
-
-// An optional sign, then decimal digits only, within the 64-bit range.
-std::optional<std::int64_t> wholeNumber(const std::string& text) {
-    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-    if (i == text.size())
-        return std::nullopt;
-    for (std::size_t j = i; j < text.size(); ++j)
-        if (text[j] < '0' || text[j] > '9')
-            return std::nullopt;
-    errno = 0;
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 std::string groupedCount(const std::string& count) {
     if (count.empty())
         return count;
-    auto value = wholeNumber(count);
+    auto value = platform::parseWholeNumber<std::int64_t>(count, platform::LeadingSign::allowed);
     if (!value)
         return count;
     return platform::NumberFormatter::decimalString(*value).value_or(count);

@@ -3,9 +3,9 @@
 #include "core/AnalyticsService.h"
 #include "core/AppGroup.h"
 #include "platform/foundation/Formatters.h"
+#include "platform/foundation/WholeNumber.h"
 #include "platform/notifications/UserNotificationCenter.h"
 
-#include <charconv>
 #include <limits>
 
 namespace tallyfern {
@@ -13,28 +13,6 @@ namespace tallyfern {
 namespace {
 
 using platform::AuthorizationStatus;
-
-// A whole number as the count's text: an optional sign and decimal digits, nothing else.
-std::optional<std::int64_t> wholeNumber(const std::string& text) {
-    std::size_t start = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        start = 1;
-    }
-    if (start == text.size())
-        return std::nullopt;
-    for (std::size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-    // Parsing the digits with the sign in front keeps the most negative count in range.
-    std::string digits = (negative ? "-" : "") + text.substr(start);
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
-}
 
 std::int64_t stepFor(std::int64_t count) {
     if (count < 100)
@@ -105,7 +83,7 @@ void MilestoneNotificationService::setLastKnownSubCounts(
 }
 
 void MilestoneNotificationService::checkMilestone(const YouTubeChannel& channel) const {
-    auto current = wholeNumber(channel.subCount);
+    auto current = platform::parseWholeNumber<std::int64_t>(channel.subCount, platform::LeadingSign::allowed);
     if (!current)
         return;
     auto table = lastKnownSubCounts();

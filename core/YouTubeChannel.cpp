@@ -1,6 +1,7 @@
 #include "YouTubeChannel.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Hash.h"
 #include "platform/foundation/UUID.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 namespace tallyfern {
 
 using platform::DecodingError;
+using platform::hashCombine;
 using platform::JSON;
 using platform::KeyedDecoder;
 
@@ -25,10 +27,6 @@ std::optional<platform::UIColor> decodeColor(const KeyedDecoder& decoder, const 
     } catch (const DecodingError&) {
         return std::nullopt;
     }
-}
-
-void combine(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 } // namespace
@@ -122,18 +120,18 @@ std::size_t YouTubeChannel::hash() const {
     std::hash<std::string> text;
     std::size_t seed = 0;
     for (const auto* field : {&channelName, &profileImage, &subCount})
-        combine(seed, text(*field));
-    combine(seed, viewCount ? 1 : 0);
+        hashCombine(seed, text(*field));
+    hashCombine(seed, viewCount ? 1 : 0);
     if (viewCount)
-        combine(seed, text(*viewCount));
-    combine(seed, text(channelId));
+        hashCombine(seed, text(*viewCount));
+    hashCombine(seed, text(channelId));
     for (const auto* color : {&bgColor, &accentColor, &numberColor}) {
-        combine(seed, *color ? 1 : 0);
+        hashCombine(seed, *color ? 1 : 0);
         if (*color)
-            combine(seed, (*color)->hash());
+            hashCombine(seed, (*color)->hash());
     }
-    combine(seed, milestoneEnabled);
-    combine(seed, text(id));
+    hashCombine(seed, milestoneEnabled);
+    hashCombine(seed, text(id));
     return seed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Formatters.h"
+#include "platform/foundation/UTF8.h"
 #include "platform/network/URLSession.h"
 
 #include <algorithm>
@@ -36,32 +37,11 @@ bool isWhitespace(std::uint32_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// The code point that starts at index, and its length in bytes; a broken sequence reads as one
-// byte that is no white space.
-std::pair<std::uint32_t, std::size_t> codePointAt(const std::string& text, std::size_t index) {
-    auto byte = static_cast<unsigned char>(text[index]);
-    std::size_t length = byte < 0x80           ? 1
-                         : (byte >> 5) == 0x6  ? 2
-                         : (byte >> 4) == 0xE  ? 3
-                         : (byte >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || index + length > text.size())
-        return {0xFFFD, 1};
-    std::uint32_t value = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[index + i]);
-        if ((next & 0xC0) != 0x80)
-            return {0xFFFD, 1};
-        value = value << 6 | (next & 0x3F);
-    }
-    return {value, length};
-}
-
 std::string trimmedQuery(const std::string& query) {
     // Forward to the first code point that is not white space.
     std::size_t start = 0;
     while (start < query.size()) {
-        auto [c, length] = codePointAt(query, start);
+        auto [c, length, wellFormed] = platform::decodeUTF8(query, start);
         if (!isWhitespace(c))
             break;
         start += length;
@@ -72,7 +52,7 @@ std::string trimmedQuery(const std::string& query) {
         std::size_t first = end - 1;
         while (first > start && (static_cast<unsigned char>(query[first]) & 0xC0) == 0x80)
             --first;
-        auto [c, length] = codePointAt(query, first);
+        auto [c, length, wellFormed] = platform::decodeUTF8(query, first);
         if (first + length != end || !isWhitespace(c))
             break;
         end = first;
@@ -106,9 +86,9 @@ YouTubeService::YouTubeService() : baseUrl_(platform::Bundle::main()->setting("T
 }
 
 platform::URL YouTubeService::makeURL(const std::string& path) const {
-    auto url =
-        platform::URL::string(baseUrl_ + path + "&key=" +
-                              percentEncodeQueryValue(platform::Bundle::main()->setting("TALLYFERN_API_KEY")));
+    auto url = platform::URL::string(
+        baseUrl_ + path +
+        "&key=" + percentEncodeQueryValue(platform::Bundle::main()->setting("TALLYFERN_API_KEY")));
     if (!url)
         throw TallyfernError(TallyfernError::invalidURL);
     return *url;

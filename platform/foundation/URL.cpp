@@ -1,5 +1,7 @@
 #include "URL.h"
 
+#include "WholeNumber.h"
+
 #include <cctype>
 #include <curl/curl.h>
 #include <memory>
@@ -78,7 +80,7 @@ std::optional<int> URL::port() const {
     auto text = part(CURLUPART_PORT);
     if (text.empty())
         return std::nullopt;
-    return std::stoi(text);
+    return parseWholeNumber<int>(text);
 }
 
 std::optional<std::string> URL::query() const {
@@ -109,7 +111,7 @@ std::optional<URLComponents> URLComponents::fromURL(const URL& url) {
             components.path.clear();
     }
     if (auto port = get(handle.handle, CURLUPART_PORT))
-        components.port = std::stoi(*port);
+        components.port = parseWholeNumber<int>(*port);
     components.percentEncodedQuery = get(handle.handle, CURLUPART_QUERY);
     return components;
 }

@@ -1,6 +1,7 @@
 #include "URLSession.h"
 
 #include "platform/foundation/Cancellation.h"
+#include "platform/foundation/WholeNumber.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -96,7 +97,8 @@ size_t readHeader(char* data, size_t size, size_t count, void* context) {
         transfer.headers.clear();
         transfer.awaitingResponse = false;
         auto space = line.find(' ');
-        transfer.lastStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+        std::string_view rest = space == std::string::npos ? "" : std::string_view(line).substr(space + 1);
+        transfer.lastStatus = platform::parseWholeNumber<int>(rest.substr(0, rest.find(' '))).value_or(0);
     } else if (auto colon = line.find(':'); colon != std::string::npos && colon > 0) {
         transfer.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/Element.h"
 
+#include "platform/foundation/Hash.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -7,10 +9,6 @@
 namespace platform {
 
 namespace {
-
-void hashCombine(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
 
 std::size_t hashLength(const std::optional<CGFloat>& value) {
     return value ? std::hash<double>{}(*value) : 0x51ed27;

@@ -1,5 +1,8 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include "platform/foundation/Hash.h"
+#include "platform/foundation/UTF8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -7,35 +10,6 @@
 namespace platform {
 
 namespace {
-
-void combine(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-template <class T> void combineValue(std::size_t& seed, const T& value) {
-    combine(seed, std::hash<T>{}(value));
-}
-
-// Code points of UTF-8 text; bytes that are not valid UTF-8 count as one character each.
-std::vector<char32_t> codePoints(const std::string& text) {
-    std::vector<char32_t> points;
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80           ? 1
-                     : (byte >> 5) == 0x6  ? 2
-                     : (byte >> 4) == 0xE  ? 3
-                     : (byte >> 3) == 0x1E ? 4
-                                           : 1;
-        if (i + length > text.size())
-            length = 1;
-        char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            value = value << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        points.push_back(value);
-        i += length;
-    }
-    return points;
-}
 
 struct Glyph {
     double width;
@@ -47,20 +21,20 @@ struct Glyph {
 std::size_t TextLayoutRequest::hash() const {
     std::size_t seed = runs.size();
     for (const auto& run : runs) {
-        combineValue(seed, run.text);
-        combineValue(seed, run.font.family);
-        combineValue(seed, run.font.size);
-        combineValue(seed, run.font.weight);
-        combineValue(seed, run.font.italic);
-        combineValue(seed, run.tracking);
-        combineValue(seed, run.baselineOffset);
+        hashCombine(seed, run.text);
+        hashCombine(seed, run.font.family);
+        hashCombine(seed, run.font.size);
+        hashCombine(seed, run.font.weight);
+        hashCombine(seed, run.font.italic);
+        hashCombine(seed, run.tracking);
+        hashCombine(seed, run.baselineOffset);
         if (run.symbol)
-            combineValue(seed, run.symbol->name);
+            hashCombine(seed, run.symbol->name);
     }
-    combineValue(seed, width.value_or(-1.0));
-    combineValue(seed, lineLimit.value_or(-1));
-    combineValue(seed, scale);
-    combineValue(seed, static_cast<int>(alignment));
+    hashCombine(seed, width.value_or(-1.0));
+    hashCombine(seed, lineLimit.value_or(-1));
+    hashCombine(seed, scale);
+    hashCombine(seed, static_cast<int>(alignment));
     return seed;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/WholeNumber.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -106,12 +107,15 @@ void LoopbackServer::handle(int connection) {
     }
     if (lowercased(request.headers["expect"]) == "100-continue")
         sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n");
-    std::size_t length =
-        request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
-    while (received.size() < headerEnd + 4 + length)
+    auto length = request.headers.count("content-length")
+                      ? platform::parseWholeNumber<std::size_t>(request.headers["content-length"])
+                      : std::optional<std::size_t>(0);
+    if (!length)
+        return;
+    while (received.size() < headerEnd + 4 + *length)
         if (!readMore())
             return;
-    request.body = received.substr(headerEnd + 4, length);
+    request.body = received.substr(headerEnd + 4, *length);
 
     Reply reply;
     {

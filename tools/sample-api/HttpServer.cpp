@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/WholeNumber.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -35,9 +36,11 @@ std::optional<std::size_t> contentLength(const HttpRequest& request) {
     auto text = request.header("Content-Length");
     if (!text)
         return 0;
-    if (text->empty() || text->size() > 9 || text->find_first_not_of("0123456789") != std::string::npos)
+    // Nine digits at most: no request body of this server's comes near a gigabyte.
+    auto length = platform::parseWholeNumber<std::size_t>(*text);
+    if (!length || text->size() > 9)
         return std::nullopt;
-    return static_cast<std::size_t>(std::stoul(*text));
+    return length;
 }
 
 } // namespace

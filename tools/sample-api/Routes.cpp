@@ -2,9 +2,9 @@
 
 #include "platform/foundation/MarkupEscaping.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -95,14 +95,6 @@ bool hasPart(const std::vector<std::string>& parts, const std::string& part) {
     return std::find(parts.begin(), parts.end(), part) != parts.end();
 }
 
-std::optional<int> wholeNumber(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 JSON pageInfo(std::size_t total, std::size_t perPage) {
     JSON info = JSON::object();
     info["totalResults"] = total;
@@ -174,8 +166,8 @@ Reply Routes::control(const HttpRequest& request) {
 }
 
 Reply Routes::wait(const HttpRequest& request) const {
-    auto count = wholeNumber(request.parameter("count").value_or("1"));
-    auto timeout = wholeNumber(request.parameter("timeout_ms").value_or("10000"));
+    auto count = platform::parseWholeNumber<int>(request.parameter("count").value_or("1"));
+    auto timeout = platform::parseWholeNumber<int>(request.parameter("timeout_ms").value_or("10000"));
     auto route = request.parameter("route");
     if (!route || !count || !timeout || *timeout < 0 || *timeout > 600'000)
         return {json(400, {{"error", "expected route=NAME, count=N and timeout_ms=MS"}})};
@@ -298,7 +290,7 @@ HttpResponse Routes::search(const HttpRequest& request) const {
         return apiError(400, "Required parameter: part", "global", "required", "INVALID_ARGUMENT");
     if (request.parameter("type").value_or("channel") != "channel")
         return invalidParameter("This server answers searches of type channel only.");
-    auto maxResults = wholeNumber(request.parameter("maxResults").value_or("5"));
+    auto maxResults = platform::parseWholeNumber<int>(request.parameter("maxResults").value_or("5"));
     if (!maxResults || *maxResults < 0 || *maxResults > 50)
         return invalidParameter("Invalid value for parameter maxResults.");
 
@@ -400,7 +392,7 @@ Reply Routes::avatar(const HttpRequest& request) {
     const SampleChannel* channel = nullptr;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
         channel = catalogue_.byId(name.substr(0, name.size() - 4));
-    auto size = wholeNumber(request.parameter("s").value_or("240"));
+    auto size = platform::parseWholeNumber<int>(request.parameter("s").value_or("240"));
     if (!channel || !size)
         return withSwitches(apiError(404, "Not Found", "global", "notFound", "NOT_FOUND"), state);
     auto bytes = avatars_.jpeg(*channel, *size);

@@ -1,7 +1,8 @@
 #include "Switches.h"
 
+#include "platform/foundation/WholeNumber.h"
+
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 
 namespace tallyfern::sampleapi {
@@ -16,14 +17,6 @@ const std::pair<Fault, const char*> faultNames[] = {
 };
 
 const char* routes[] = {"search", "channels.id", "channels.forHandle", "statistics", "avatars", "other"};
-
-std::optional<int> number(const std::string& text, int lowest, int highest) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -61,13 +54,13 @@ std::optional<std::string> Switches::apply(const Fields& parameters) {
     bool resetCounts = false;
     for (const auto& [name, value] : parameters) {
         if (name == "latency_ms") {
-            auto ms = number(value, 0, 600'000);
-            if (!ms)
+            auto ms = platform::parseWholeNumber<int>(value);
+            if (!ms || *ms > 600'000)
                 return "latency_ms must be a whole number of milliseconds";
             next.latencyMs = *ms;
         } else if (name == "status") {
-            auto status = number(value, 0, 599);
-            if (!status || (*status != 0 && *status < 200))
+            auto status = platform::parseWholeNumber<int>(value);
+            if (!status || *status > 599 || (*status != 0 && *status < 200))
                 return "status must be 0 or an HTTP status from 200 to 599";
             next.status = *status;
         } else if (name == "fault") {

@@ -5,6 +5,7 @@
 #include "Routes.h"
 #include "Switches.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/WholeNumber.h"
 
 #include <csignal>
 #include <cstdio>
@@ -83,11 +84,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             return std::nullopt;
         }
         if (option == "--port") {
-            try {
-                options.port = std::stoi(*text);
-            } catch (const std::exception&) {
-                options.port = -1;
-            }
+            options.port = platform::parseWholeNumber<int>(*text).value_or(-1);
             if (options.port < 0 || options.port > 65535) {
                 std::cerr << "sample-api: --port must be from 0 to 65535\n";
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/ui/cairo/SymbolPainter.h"
 
+#include "platform/foundation/UTF8.h"
 #include "platform/ui/SymbolTable.h"
 #include "platform/ui/cairo/PangoSupport.h"
 
@@ -9,32 +10,12 @@ namespace platform {
 
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // Draws one layer centred in the square of `side` at the origin. Icon glyphs are centred by their
 // em box, which keeps the layers of one symbol aligned as the font designed them; a character is
 // centred by its ink.
 void showLayer(cairo_t* context, const SymbolLayer& layer, double side) {
     PangoLayout* layout = pango_layout_new(threadPangoContext());
-    std::string text = utf8(layer.codepoint);
+    std::string text = encodeUTF8(layer.codepoint);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, layer.textGlyph ? "Inter" : "Material Icons");

@@ -1,6 +1,7 @@
 #include "platform/ui/geometry/Color.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Hash.h"
 #include "platform/foundation/JSON.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ RGBA gray(double white, double alpha = 1) {
 }
 RGBA rgb255(int r, int g, int b, double alpha = 1) {
     return {r / 255.0, g / 255.0, b / 255.0, alpha};
-}
-
-void hashCombine(std::size_t& seed, double value) {
-    seed ^= std::hash<double>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 int hexDigit(char32_t c) {
