@@ -122,8 +122,9 @@ struct DesktopAppearance::State {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
 
-    // True when the appearance changed. A value read at start never replaces one a change brought.
-    bool apply(std::string_view space, std::string_view key, const SettingValue& value, bool fromChange) {
+    // The new appearance when it changed. A value read at start never replaces one a change brought.
+    std::optional<Appearance> apply(std::string_view space, std::string_view key, const SettingValue& value,
+                                    bool fromChange) {
         std::lock_guard lock(mutex);
         Appearance before = appearance();
         if (space == colorSchemeSetting.space && key == colorSchemeSetting.key && value.number &&
@@ -132,14 +133,17 @@ struct DesktopAppearance::State {
         if (space == animationsSetting.space && key == animationsSetting.key && value.flag &&
             (fromChange || !animations))
             animations = value.flag;
-        return appearance() != before;
+        Appearance after = appearance();
+        if (after == before)
+            return std::nullopt;
+        return after;
     }
 
-    static void announce(const std::shared_ptr<State>& state) {
-        MainQueue::main().async([state] {
+    // Each change is announced with the appearance it made, in order.
+    static void announce(const std::shared_ptr<State>& state, Appearance appearance) {
+        MainQueue::main().async([state, appearance] {
             std::unique_lock lock(state->mutex);
             auto handler = state->handler;
-            Appearance appearance = state->appearance();
             lock.unlock();
             if (handler)
                 handler(appearance);
@@ -192,8 +196,8 @@ void DesktopAppearance::connect(const std::optional<std::string>& busAddress) {
             try {
                 std::string space, key;
                 signal >> space >> key;
-                if (state->apply(space, key, readValue(signal), true))
-                    State::announce(state);
+                if (auto changed = state->apply(space, key, readValue(signal), true))
+                    State::announce(state, *changed);
             } catch (const sdbus::Error&) {
             }
         });
