@@ -1,6 +1,6 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/window/DesktopAppearance.h"
-#include "tests/notifications/NotificationTestSupport.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/window/FakePortal.h"
 
@@ -228,7 +228,9 @@ TEST_F(DesktopAppearanceTest, FollowsChangesOnTheMainQueue) {
         });
         for (const auto& [setting, value] : testCase.changes)
             portal.change(setting.first, setting.second, value);
-        tftest::runMainQueue();
+        // Bounded: the handler stops the queue once everything expected has been announced.
+        MainQueue::main().asyncAfter(20, [] { MainQueue::main().stop(); });
+        MainQueue::main().run();
         EXPECT_EQ(announced, testCase.announced);
         EXPECT_EQ(desktop.current(), testCase.announced.back());
     }

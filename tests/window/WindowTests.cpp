@@ -5,6 +5,7 @@
 #include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -28,6 +29,16 @@ void pushClick(unsigned window, int x, int y) {
         event.button.y = y;
         SDL_PushEvent(&event);
     }
+}
+
+// What a window shows at a pixel, as red, green and blue.
+std::array<int, 3> shownPixel(unsigned window, int x, int y) {
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window));
+    std::uint32_t pixel = 0;
+    SDL_Rect rect{x, y, 1, 1};
+    if (!renderer || SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+        return {-1, -1, -1};
+    return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
 }
 
 class Counter : public Observable {
@@ -85,6 +96,16 @@ TEST(WindowGroupTest, ClickOnARealWindowRunsTheButtonOrTheClickHandlerAndRedraws
         windows.runPending();
         EXPECT_EQ(windows.frameCount("w1"), 2);
         EXPECT_TRUE(clicks.empty());
+
+        // A half-covered pixel shows half its colour on the window's black, not a quarter.
+        windows.show("w2", Rectangle().fill(Color(1, 0, 0).opacity(0.5)).frame(10, 10),
+                     RenderOptions{.size = {10, 10}, .label = "w2"});
+        windows.runPending();
+        auto shown = shownPixel(windows.windowID("w2"), 2, 2);
+        EXPECT_NEAR(shown[0], 128, 1);
+        EXPECT_EQ(shown[1], 0);
+        EXPECT_EQ(shown[2], 0);
+        windows.remove("w2");
 
         // Elsewhere: the click handler hears of it, with the point in points.
         pushClick(windows.windowID("w1"), int(80 * scale), int(20 * scale));
