@@ -2,6 +2,7 @@
 
 #include "EventTranslation.h"
 #include "SDLClipboard.h"
+#include "WindowScale.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,20 +19,13 @@ namespace platform {
 
 namespace {
 
-constexpr double largestScale = 8;
-
 // TALLYFERN_SCALE: pixels per point, for a display whose density the window system misreports.
 std::optional<double> scaleFromEnvironment() {
-    const char* value = std::getenv("TALLYFERN_SCALE");
-    if (!value || !*value)
-        return std::nullopt;
-    char* end = nullptr;
-    double scale = std::strtod(value, &end);
-    if (*end != '\0' || !(scale > 0) || scale > largestScale) {
-        std::fprintf(stderr, "TALLYFERN_SCALE=%s is not a scale between 0 and %g; it is ignored.\n", value,
-                     largestScale);
-        return std::nullopt;
-    }
+    const char* text = std::getenv("TALLYFERN_SCALE");
+    auto scale = parseScale(text);
+    if (!scale && text && *text)
+        std::fprintf(stderr, "TALLYFERN_SCALE=%s is not a scale above 0 and at most 8; it is ignored.\n",
+                     text);
     return scale;
 }
 
@@ -62,8 +56,10 @@ AppWindow::AppWindow(AppWindowOptions options) : options_(std::move(options)), s
     if (!options_.scale)
         options_.scale = scaleFromEnvironment();
     // Until the window tells how its coordinates relate to its pixels, assume they are pixels.
-    scale_ = options_.scale.value_or(EventLoop::displayDensityScale());
-    unitsPerPoint_ = scale_;
+    density_ = EventLoop::displayDensityScale();
+    auto assumed = windowScale(1, options_.scale, density_);
+    scale_ = assumed.pixelsPerPoint;
+    unitsPerPoint_ = assumed.unitsPerPoint;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                units(size_.width, unitsPerPoint_), units(size_.height, unitsPerPoint_),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
@@ -87,19 +83,15 @@ AppWindow::~AppWindow() {
     SDL_DestroyWindow(window_);
 }
 
-// Where the window system counts in logical units (HiDPI), its pixels per unit give the scale;
-// where it counts in pixels, the display's density does.
 void AppWindow::measure() {
     int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     if (SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0 || windowWidth <= 0)
         return;
-    double pixelsPerUnit = static_cast<double>(pixelWidth) / windowWidth;
-    if (pixelsPerUnit > 1 && !options_.scale)
-        scale_ = pixelsPerUnit;
-    double unitsPerPoint = scale_ / std::max(1.0, pixelsPerUnit);
-    if (std::abs(unitsPerPoint - unitsPerPoint_) > 1e-9) {
-        unitsPerPoint_ = unitsPerPoint;
+    auto measured = windowScale(static_cast<double>(pixelWidth) / windowWidth, options_.scale, density_);
+    scale_ = measured.pixelsPerPoint;
+    if (std::abs(measured.unitsPerPoint - unitsPerPoint_) > 1e-9) {
+        unitsPerPoint_ = measured.unitsPerPoint;
         SDL_SetWindowSize(window_, units(size_.width, unitsPerPoint_), units(size_.height, unitsPerPoint_));
     }
 }

@@ -83,6 +83,7 @@ private:
     CGSize size_;
     double scale_ = 1;         // pixels per point
     double unitsPerPoint_ = 1; // the window system's coordinates per point
+    double density_ = 1;
     std::atomic<bool> needsDisplay_ = true;
     std::atomic<bool> stopping_ = false;
     bool open_ = true;
