@@ -23,13 +23,13 @@ struct AppWindowOptions {
 };
 
 // The app's window and the main thread's loop. What it shows is drawn by the draw handler, at the
-// window's size in points and its scale, into premultiplied ARGB32 pixels; a frame is drawn once
-// after each setNeedsDisplay and whenever the window is resized. Input is translated into Events
-// for the event handler; a press is one button at a time, so a second button's press and a release
-// or drag without a press are dropped, and a press still held when the focus leaves is cancelled.
-// Losing the keyboard focus posts applicationWillResignActive on the default
-// notification centre, regaining it applicationWillEnterForeground; closing the window ends `run`.
-// While it is open the general clipboard is the desktop's.
+// window's size in points and its scale, into premultiplied ARGB32 pixels laid on white; a frame is
+// drawn once after each setNeedsDisplay and whenever the window is resized. Input is translated into
+// Events for the event handler; a press is one button at a time, so a second button's press and a
+// release or drag without a press are dropped, and a press still held when the focus leaves is
+// cancelled. Losing the keyboard focus posts applicationWillResignActive on the default notification
+// centre, regaining it applicationWillEnterForeground (the first focus, at launch, posts nothing);
+// closing the window ends `run`. While it is open the general clipboard is the desktop's.
 //
 // Throws std::runtime_error when no display can be opened. One window presenter per process.
 class AppWindow {

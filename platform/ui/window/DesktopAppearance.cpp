@@ -9,6 +9,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <string_view>
 #include <systemd/sd-bus.h>
+#include <utility>
 
 namespace platform {
 

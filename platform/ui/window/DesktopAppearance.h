@@ -43,9 +43,8 @@ public:
     // Called on the main queue with the new appearance each time it changes.
     void onChange(std::function<void(const Appearance&)> handler);
 
-    struct State;
-
 private:
+    struct State;
     void connect(const std::optional<std::string>& busAddress);
     void readSettings();
 
