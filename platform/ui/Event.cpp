@@ -1,60 +1,101 @@
-#include "platform/ui/Event.h"
+#include "Event.h"
+
+#include <ostream>
 
 namespace platform {
 
-namespace {
-
-const char* phaseName(PointerEvent::Phase phase) {
+std::ostream& operator<<(std::ostream& out, PointerEvent::Phase phase) {
     switch (phase) {
     case PointerEvent::Phase::began:
-        return "began";
+        return out << "began";
     case PointerEvent::Phase::moved:
-        return "moved";
+        return out << "moved";
     case PointerEvent::Phase::ended:
-        return "ended";
+        return out << "ended";
     case PointerEvent::Phase::cancelled:
-        return "cancelled";
+        return out << "cancelled";
     }
-    return "?";
+    return out << "phase(" << static_cast<int>(phase) << ")";
 }
 
-} // namespace
+std::ostream& operator<<(std::ostream& out, PointerEvent::Button button) {
+    return out << (button == PointerEvent::Button::primary ? "primary" : "secondary");
+}
 
 std::ostream& operator<<(std::ostream& out, const PointerEvent& event) {
-    return out << "Pointer(" << phaseName(event.phase) << " " << event.location
-               << (event.button == PointerEvent::Button::secondary ? " secondary" : "") << ")";
+    return out << "PointerEvent(" << event.phase << " " << event.button << " at " << event.location
+               << " t=" << event.time << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const ScrollEvent& event) {
-    return out << "Scroll(" << event.location << " by " << event.delta << (event.precise ? " precise" : "")
-               << ")";
+    return out << "ScrollEvent(at " << event.location << " by " << event.delta
+               << (event.precise ? " precise" : " notched") << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, Key key) {
-    static const char* names[] = {"return", "escape", "tab", "backspace", "delete", "left", "right", "up",
-                                  "down",   "home",   "end", "a",         "c",      "v",    "x",     "other"};
-    return out << names[static_cast<int>(key)];
+    switch (key) {
+    case Key::returnKey:
+        return out << "return";
+    case Key::escape:
+        return out << "escape";
+    case Key::tab:
+        return out << "tab";
+    case Key::backspace:
+        return out << "backspace";
+    case Key::deleteForward:
+        return out << "deleteForward";
+    case Key::left:
+        return out << "left";
+    case Key::right:
+        return out << "right";
+    case Key::up:
+        return out << "up";
+    case Key::down:
+        return out << "down";
+    case Key::home:
+        return out << "home";
+    case Key::end:
+        return out << "end";
+    case Key::a:
+        return out << "a";
+    case Key::c:
+        return out << "c";
+    case Key::v:
+        return out << "v";
+    case Key::x:
+        return out << "x";
+    case Key::other:
+        return out << "other";
+    }
+    return out << "key(" << static_cast<int>(key) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const Modifiers& modifiers) {
+    if (modifiers.none())
+        return out << "none";
+    const char* separator = "";
+    for (auto [held, name] : {std::pair{modifiers.shift, "shift"}, std::pair{modifiers.control, "control"},
+                              std::pair{modifiers.alt, "alt"}, std::pair{modifiers.super, "super"}}) {
+        if (!held)
+            continue;
+        out << separator << name;
+        separator = "+";
+    }
+    return out;
 }
 
 std::ostream& operator<<(std::ostream& out, const KeyEvent& event) {
-    out << "Key(";
-    if (event.modifiers.control)
-        out << "ctrl+";
-    if (event.modifiers.shift)
-        out << "shift+";
-    if (event.modifiers.alt)
-        out << "alt+";
-    if (event.modifiers.super)
-        out << "super+";
-    return out << event.key << (event.down ? "" : " up") << ")";
+    return out << "KeyEvent(" << event.key << (event.down ? " down" : " up") << " with " << event.modifiers
+               << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const TextInputEvent& event) {
-    return out << "Text(\"" << event.text << "\")";
+    return out << "TextInputEvent(\"" << event.text << "\")";
 }
 
 std::ostream& operator<<(std::ostream& out, const TextCompositionEvent& event) {
-    return out << "Composition(\"" << event.text << "\" at " << event.cursor << ")";
+    return out << "TextCompositionEvent(\"" << event.text << "\" cursor " << event.cursor << " selecting "
+               << event.selectionLength << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const Event& event) {

@@ -3,6 +3,7 @@
 #include "platform/notifications/LocalSocket.h"
 #include "platform/notifications/NotificationRequest.h"
 #include "platform/notifications/UserNotificationCenter.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,22 +18,6 @@
 #include <vector>
 
 namespace tftest {
-
-// A D-Bus session bus of the test's own: a dbus-daemon with a minimal configuration listening in
-// a private folder, stopped at the end.
-class PrivateSessionBus {
-public:
-    explicit PrivateSessionBus(const std::filesystem::path& folder);
-    ~PrivateSessionBus();
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
-
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
 
 struct NotifyCall {
     std::string sender;

@@ -2,70 +2,20 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/window/WindowGroup.h"
+#include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
+#include <array>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-extern char** environ;
-
 using namespace platform;
 
 namespace {
-
-// A private X server for the test: Xvfb picks a free display and writes its number to a pipe.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "800x600x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-bool xvfbInstalled() {
-    for (const char* folder : {"/usr/bin", "/usr/local/bin"})
-        if (std::filesystem::exists(std::string(folder) + "/Xvfb"))
-            return true;
-    return false;
-}
 
 void pushClick(unsigned window, int x, int y) {
     for (auto type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -79,6 +29,16 @@ void pushClick(unsigned window, int x, int y) {
         event.button.y = y;
         SDL_PushEvent(&event);
     }
+}
+
+// What a window shows at a pixel, as red, green and blue.
+std::array<int, 3> shownPixel(unsigned window, int x, int y) {
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window));
+    std::uint32_t pixel = 0;
+    SDL_Rect rect{x, y, 1, 1};
+    if (!renderer || SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+        return {-1, -1, -1};
+    return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
 }
 
 class Counter : public Observable {
@@ -99,12 +59,10 @@ private:
 } // namespace
 
 TEST(WindowGroupTest, ClickOnARealWindowRunsTheButtonOrTheClickHandlerAndRedraws) {
-    if (!xvfbInstalled())
+    if (!tftest::VirtualDisplay::installed())
         GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay display;
+    tftest::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
 
     auto counter = std::make_shared<Counter>();
     struct Content {
@@ -138,6 +96,16 @@ TEST(WindowGroupTest, ClickOnARealWindowRunsTheButtonOrTheClickHandlerAndRedraws
         windows.runPending();
         EXPECT_EQ(windows.frameCount("w1"), 2);
         EXPECT_TRUE(clicks.empty());
+
+        // A half-covered pixel shows half its colour on the window's black, not a quarter.
+        windows.show("w2", Rectangle().fill(Color(1, 0, 0).opacity(0.5)).frame(10, 10),
+                     RenderOptions{.size = {10, 10}, .label = "w2"});
+        windows.runPending();
+        auto shown = shownPixel(windows.windowID("w2"), 2, 2);
+        EXPECT_NEAR(shown[0], 128, 1);
+        EXPECT_EQ(shown[1], 0);
+        EXPECT_EQ(shown[2], 0);
+        windows.remove("w2");
 
         // Elsewhere: the click handler hears of it, with the point in points.
         pushClick(windows.windowID("w1"), int(80 * scale), int(20 * scale));

@@ -343,8 +343,8 @@ void runLine(UIDriver& driver, const std::vector<std::string>& parts, const std:
         auto way = direction(parts[1]);
         if (way != UIDriver::Direction::up && way != UIDriver::Direction::down)
             throw DriverError("scroll goes up or down");
-        // Scrolling down moves the content up.
-        driver.scroll(parts[2], {0, way == UIDriver::Direction::down ? -points : points});
+        // Scrolling down goes towards the end of the content.
+        driver.scroll(parts[2], {0, way == UIDriver::Direction::down ? points : -points});
     } else if (command == "wait") {
         need(parts, 2, "wait SECONDS");
         double seconds = number(parts[1]);

@@ -76,11 +76,13 @@ void Window::draw() {
     if (!texture_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      bitmap.width, bitmap.height);
+    // Premultiplied pixels laid on black are their own colour channels, so the frame is copied as it
+    // is: SDL's blending would take them for straight colours and darken every partly covered pixel.
+    // Transparent corners show black: the window has no alpha of its own.
     if (texture_) {
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         SDL_UpdateTexture(texture_, nullptr, bitmap.pixels.data(), bitmap.stride);
     }
-    // Transparent corners show black: the window has no alpha of its own.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 #include "platform/ui/host/HeadlessHost.h"
+#include "platform/ui/window/EventLoop.h"
 
 #include <functional>
 #include <map>
@@ -45,12 +46,12 @@ public:
     double displayScale() const { return scale_; }
 
 private:
-    void handleEvents(int timeoutMilliseconds);
-    int timeoutUntilDeadline() const;
+    void handleEvents(bool wait);
+    void click(std::uint32_t windowID, CGPoint point);
 
+    EventLoop loop_;
     double scale_ = 1;
     bool stopping_ = false;
-    std::uint32_t wakeEvent_ = 0;
     std::map<std::string, std::unique_ptr<Window>> windows_;
     std::function<void(const std::string&, CGPoint)> clickHandler_;
 };
