@@ -77,6 +77,18 @@ struct EnvironmentValues {
     // Asks the system to show its rating prompt; hosts may do nothing.
     std::function<void()> requestReview;
 
+    // -- controls values --
+
+    // -- text input values --
+
+    // -- presentation values --
+
+    // -- lists and scrolling values --
+
+    // -- navigation and tabs values --
+
+    // -- animation values --
+
     // Set by stacks for their children: the axis along which a Spacer grows and across which a
     // Divider draws its line. None outside stacks.
     std::optional<Axis> stackAxis;

@@ -228,6 +228,18 @@ public:
     View accessibilityLabel(std::string label) const;
     View accessibilityValue(std::string value) const;
 
+    // -- controls modifiers --
+
+    // -- text input modifiers --
+
+    // -- presentation modifiers --
+
+    // -- lists and scrolling modifiers --
+
+    // -- navigation and tabs modifiers --
+
+    // -- animation modifiers --
+
     // A modifier value of the system's own: anything with `View body(View content) const`.
     template <class M> View modifier(const M& modifier) const { return modifier.body(*this); }
 
