@@ -1,7 +1,9 @@
 #include "platform/ui/AsyncImage.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Task.h"
 #include "platform/network/URLSession.h"
+#include "platform/ui/Element.h"
 
 #include <algorithm>
 
@@ -35,6 +37,11 @@ public:
         : url_(std::move(url)), scale_(scale), loader_(std::move(loader)), content_(std::move(content)) {}
 
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
+        if (auto* graph = context.graph(); graph && url_) {
+            graph->onFirstAppearance(
+                context.identity(), "load " + url_->absoluteString(),
+                [loader = loader_, url = url_, scale = scale_] { return loader->load(url, scale); });
+        }
         return content_(loader_->phase(url_, scale_)).resolve(environment, context);
     }
 
@@ -57,37 +64,77 @@ AsyncImageLoader::AsyncImageLoader(std::size_t pixelBudget) : pixelBudget_(pixel
 AsyncImagePhase AsyncImageLoader::phase(const std::optional<URL>& url, double scale) {
     if (!url)
         return AsyncImagePhase::empty();
+    std::shared_ptr<Entry> entry;
+    {
+        std::lock_guard lock(mutex_);
+        auto key = cacheKey(*url, scale);
+        auto found = entries_.find(key);
+        if (found == entries_.end())
+            return AsyncImagePhase::empty();
+        touch(key);
+        entry = found->second;
+    }
+    entry->access();
+    std::lock_guard lock(mutex_);
+    return entry->phase;
+}
+
+std::function<void()> AsyncImageLoader::load(const std::optional<URL>& url, double scale) {
+    if (!url)
+        return [] {};
     auto key = cacheKey(*url, scale);
+    double now = Clock::shared()->now().timeIntervalSince1970;
     std::shared_ptr<Entry> entry;
     bool start = false;
     {
         std::lock_guard lock(mutex_);
         auto& slot = entries_[key];
-        if (!slot) {
+        bool expired = slot && slot->finished && slot->phase.kind() == AsyncImagePhase::Kind::failure &&
+                       now - slot->finishedAt >= failureLifetime;
+        if (!slot || expired) {
+            if (!slot)
+                recentlyUsed_.push_front(key);
+            else
+                touch(key);
             slot = std::make_shared<Entry>();
-            recentlyUsed_.push_front(key);
             start = true;
-        } else {
-            touch(key);
         }
         entry = slot;
+        ++entry->waiters;
     }
-    entry->access();
     if (start) {
-        // The session (and the transfer library under it) is set up here, on the laying-out thread,
+        // The session (and the transfer library under it) is set up here, on the main thread,
         // rather than first on a pool thread that may still be starting while the process exits.
         const auto* session = &URLSession::shared();
-        Task::run<UIImage>([session, url = *url, scale] { return download(*session, url, scale); },
-                           [weak = weak_from_this(), key, entry](Result<UIImage> result) {
-                               auto phase = result.hasValue()
-                                                ? AsyncImagePhase::success(std::move(result.value()))
-                                                : AsyncImagePhase::failure(result.error());
-                               if (auto loader = weak.lock())
-                                   loader->finish(key, entry, std::move(phase));
-                           });
+        Task task =
+            Task::run<UIImage>([session, url = *url, scale] { return download(*session, url, scale); },
+                               [weak = weak_from_this(), key, entry](Result<UIImage> result) {
+                                   auto phase = result.hasValue()
+                                                    ? AsyncImagePhase::success(std::move(result.value()))
+                                                    : AsyncImagePhase::failure(result.error());
+                                   if (auto loader = weak.lock())
+                                       loader->finish(key, entry, std::move(phase));
+                               });
+        std::lock_guard lock(mutex_);
+        entry->task = task;
     }
+    return [weak = weak_from_this(), key, entry] {
+        if (auto loader = weak.lock())
+            loader->release(key, entry);
+    };
+}
+
+void AsyncImageLoader::release(const Key& key, const std::shared_ptr<Entry>& entry) {
     std::lock_guard lock(mutex_);
-    return entry->phase;
+    if (--entry->waiters > 0 || entry->finished)
+        return;
+    if (entry->task)
+        entry->task->cancel();
+    auto found = entries_.find(key);
+    if (found != entries_.end() && found->second == entry) {
+        entries_.erase(found);
+        recentlyUsed_.remove(key);
+    }
 }
 
 void AsyncImageLoader::finish(const Key& key, const std::shared_ptr<Entry>& entry, AsyncImagePhase phase) {
@@ -96,6 +143,8 @@ void AsyncImageLoader::finish(const Key& key, const std::shared_ptr<Entry>& entr
         entry->bytes = pixelBytes(phase);
         entry->phase = std::move(phase);
         entry->finished = true;
+        entry->finishedAt = Clock::shared()->now().timeIntervalSince1970;
+        entry->task.reset();
         auto found = entries_.find(key);
         if (found != entries_.end() && found->second == entry) {
             bytes_ += entry->bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Observable.h"
 #include "platform/ui/UIImage.h"
@@ -51,21 +52,29 @@ public:
 };
 
 // Loads images from their addresses on background tasks and keeps each result by address, so that
-// a view laid out again finds its image instead of loading it again. A failed load is kept as
-// well: the view shows the failure and does not retry. Finished loads land on the main queue and
-// tell the hosts that read them to draw again.
+// a view laid out again finds its image instead of loading it again. Laying out only reads: loads
+// start when a view appears on an interactive host (its appear pass) and are cancelled when the
+// last view waiting for them leaves. A failure is kept for `failureLifetime` seconds of the shared
+// clock, so a view appearing after that tries again. Finished loads land on the main queue and tell
+// the hosts that read them to draw again.
 class AsyncImageLoader : public std::enable_shared_from_this<AsyncImageLoader> {
 public:
     static const std::shared_ptr<AsyncImageLoader>& shared();
+    static constexpr double failureLifetime = 30;
 
     // Successful images beyond this many bytes of pixels are dropped, least recently used first.
     explicit AsyncImageLoader(std::size_t pixelBudget = 64 * 1024 * 1024);
     AsyncImageLoader(const AsyncImageLoader&) = delete;
     AsyncImageLoader& operator=(const AsyncImageLoader&) = delete;
 
-    // The phase of the image at this address now; the first request for it starts the load. No
-    // address stays empty. Call from the thread that lays out; a host rendering there observes it.
+    // The phase of the image at this address now: empty until a load finished. A host rendering on
+    // this thread observes it.
     AsyncImagePhase phase(const std::optional<URL>& url, double scale = 1);
+
+    // Starts loading the image unless it is loaded, loading, or failed less than `failureLifetime`
+    // ago. The returned action says the caller no longer waits; when nobody waits for an unfinished
+    // load any more, it is cancelled and forgotten. Nothing to do without an address.
+    std::function<void()> load(const std::optional<URL>& url, double scale = 1);
 
     // Forgets every finished result, so the next request loads again.
     void removeAll();
@@ -76,10 +85,14 @@ private:
         AsyncImagePhase phase = AsyncImagePhase::empty();
         bool finished = false;
         std::size_t bytes = 0;
+        double finishedAt = 0; // shared-clock seconds
+        int waiters = 0;
+        std::optional<Task> task;
     };
     using Key = std::string;
 
     void finish(const Key& key, const std::shared_ptr<Entry>& entry, AsyncImagePhase phase);
+    void release(const Key& key, const std::shared_ptr<Entry>& entry);
     void touch(const Key& key);
     void evict();
 
@@ -90,8 +103,8 @@ private:
     std::size_t bytes_ = 0;
 };
 
-// The platform's asynchronous image: loads `url` at `scale` through the shared loader and builds
-// its content from the phase each time it is laid out.
+// The platform's asynchronous image: loads `url` at `scale` through the shared loader while it is on
+// screen, and builds its content from the phase each time it is laid out.
 class AsyncImage : public View {
 public:
     using Content = std::function<View(const AsyncImagePhase&)>;

@@ -3,6 +3,7 @@
 #include "platform/ui/AsyncImage.h"
 #include "platform/ui/SymbolTable.h"
 #include "platform/ui/cairo/CairoRenderer.h"
+#include "platform/ui/host/ViewHost.h"
 #include "tests/imageio/TestImages.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/widgets/WidgetTesting.h"
@@ -30,10 +31,13 @@ protected:
         AsyncImageLoader::shared()->removeAll();
     }
 
-    LayoutTree layout(const std::string& path) {
+    // The view on screen in an interactive host: it starts its load when it appears.
+    std::unique_ptr<ViewHost> show(const std::string& path) {
         auto url = path.empty() ? std::nullopt : URL::string(server.url(path));
-        return inspect(View(AsyncImageView{url}).frame(60, 60), RenderOptions{.size = {60, 60}});
+        return std::make_unique<ViewHost>(View(AsyncImageView{url}).frame(60, 60),
+                                          RenderOptions{.size = {60, 60}});
     }
+    LayoutTree layout(const std::string& path) { return show(path)->tree(); }
 
     tftest::LoopbackServer server;
 };
@@ -41,12 +45,13 @@ protected:
 } // namespace
 
 TEST_F(AsyncImageViewTest, ShowsSpinnerUntilLoadedThenTheImage) {
-    auto loading = layout("/avatar.png");
+    auto host = show("/avatar.png");
+    auto loading = host->tree();
     ASSERT_EQ(loading.withKind("ProgressView").size(), 1u) << loading;
     EXPECT_EQ(attributeIn(loading, "asyncImage", "scale"), "1.5");
 
     MainQueue::main().runUntilIdle();
-    auto loaded = layout("/avatar.png");
+    auto loaded = host->tree();
     auto images = loaded.withKind("Image");
     ASSERT_EQ(images.size(), 1u) << loaded;
     EXPECT_EQ(images[0]->imageName, "bitmap 64x32");
@@ -55,15 +60,26 @@ TEST_F(AsyncImageViewTest, ShowsSpinnerUntilLoadedThenTheImage) {
 
     layout("/avatar.png");
     MainQueue::main().runUntilIdle();
-    EXPECT_EQ(server.requestCount(), 1) << "laid out again, the image comes from memory";
+    EXPECT_EQ(server.requestCount(), 1) << "shown again, the image comes from memory";
 }
 
-TEST_F(AsyncImageViewTest, FailureShowsTheWarningSymbolFitted) {
+TEST_F(AsyncImageViewTest, InspectingAViewStartsNoLoad) {
+    auto url = URL::string(server.url("/avatar.png"));
+    inspect(View(AsyncImageView{url}).frame(60, 60), RenderOptions{.size = {60, 60}});
+    MainQueue::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(AsyncImageLoader::shared()->count(), 0u);
+}
+
+TEST_F(AsyncImageViewTest, FailureShowsTheWarningSymbolFittedAndExpiresOnTheClock) {
+    auto clock = std::make_shared<TestClock>();
+    Clock::setShared(clock);
     for (const char* path : {"/missing", "/text"}) {
         SCOPED_TRACE(path);
-        layout(path);
+        auto host = show(path);
+        host->tree();
         MainQueue::main().runUntilIdle();
-        auto tree = layout(path);
+        auto tree = host->tree();
         auto images = tree.withKind("Image");
         ASSERT_EQ(images.size(), 1u) << tree;
         EXPECT_EQ(images[0]->symbolName, "exclamationmark.triangle");
@@ -71,7 +87,23 @@ TEST_F(AsyncImageViewTest, FailureShowsTheWarningSymbolFitted) {
     }
     layout("/missing");
     MainQueue::main().runUntilIdle();
-    EXPECT_EQ(server.requestCount(), 2) << "a failed load is not retried";
+    EXPECT_EQ(server.requestCount(), 2) << "a fresh failure is not retried";
+    clock->advance(AsyncImageLoader::failureLifetime);
+    layout("/missing");
+    MainQueue::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 3) << "an expired failure is retried by the next appearance";
+    Clock::setShared(nullptr);
+}
+
+TEST_F(AsyncImageViewTest, ALoadNobodyWaitsForIsCancelledAndForgotten) {
+    auto loader = std::make_shared<AsyncImageLoader>();
+    auto url = URL::string(server.url("/avatar.png"));
+    auto stop = loader->load(url);
+    EXPECT_EQ(loader->count(), 1u);
+    stop();
+    EXPECT_EQ(loader->count(), 0u);
+    MainQueue::main().runUntilIdle();
+    EXPECT_EQ(loader->phase(url).kind(), AsyncImagePhase::Kind::empty);
 }
 
 TEST_F(AsyncImageViewTest, NoAddressKeepsTheSpinner) {
@@ -95,10 +127,10 @@ TEST_F(AsyncImageViewTest, LoaderKeepsImagesWithinItsBudget) {
     // Each image is 64 * 32 * 4 = 8192 bytes: the budget holds one.
     auto loader = std::make_shared<AsyncImageLoader>(10000);
     auto first = URL::string(server.url("/avatar.png")), second = URL::string(server.url("/avatar.png?2"));
-    loader->phase(first);
+    auto stopFirst = loader->load(first);
     MainQueue::main().runUntilIdle();
     EXPECT_EQ(loader->phase(first).kind(), AsyncImagePhase::Kind::success);
-    loader->phase(second);
+    auto stopSecond = loader->load(second);
     MainQueue::main().runUntilIdle();
     EXPECT_EQ(loader->count(), 1u);
     EXPECT_EQ(loader->phase(first).kind(), AsyncImagePhase::Kind::empty) << "the older image was dropped";

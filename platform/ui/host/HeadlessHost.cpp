@@ -4,6 +4,7 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Observable.h"
+#include "platform/ui/ViewGraph.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/cairo/PangoTextMeasurer.h"
 
@@ -114,17 +115,28 @@ Rendering HeadlessHost::renderWhenSettled(const View& view, const RenderOptions&
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     // A view that changes its own state on every layout would never settle; this bounds the passes.
     constexpr int maximumPasses = 64;
+    // The views are on screen for these passes: their appear actions (image loads) run, and end
+    // with the graph when the render returns.
+    ViewGraph graph;
     for (int pass = 0;; ++pass) {
         auto changed = std::make_shared<std::atomic<bool>>(false);
         LayoutTree tree;
         std::vector<Observable::Subscription> subscriptions;
         {
             ObservationScope scope;
-            tree = layout(view, options);
+            graph.beginPass();
+            ResolveContext resolve(&graph);
+            tree = layout(view, options, resolve);
+            graph.endPass();
             subscriptions = scope.observeAll([changed] {
                 changed->store(true);
                 MainQueue::main().poke();
             });
+        }
+        // The first pass's appear actions may start work that the views will read: always look again.
+        if (pass == 0) {
+            MainQueue::main().runUntilIdle();
+            continue;
         }
         bool settled = subscriptions.empty() || pass + 1 >= maximumPasses;
         // Once the queue is idle and no task is in flight, what the views read will not change.
