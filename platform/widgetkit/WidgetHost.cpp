@@ -254,7 +254,8 @@ void WidgetHost::runRound(bool everyWidget) {
         }
     }
 
-    showCurrentEntries();
+    for (const auto& widget : placed_)
+        show(widget, live_[widget.identifier]);
     storePlannedRefreshes();
 }
 
@@ -268,55 +269,18 @@ std::optional<std::size_t> WidgetHost::entryIndex(const Live& live, Date now) co
     return index;
 }
 
-void WidgetHost::showCurrentEntries() {
-    Date now = Date::now();
-    struct Drawing {
-        const PlacedWidget* widget;
-        Live* live;
-        std::size_t index;
-        RenderOptions options;
-        std::string failure;
-    };
-    std::vector<Drawing> drawings;
-    for (const auto& widget : placed_) {
-        auto& live = live_[widget.identifier];
-        auto index = entryIndex(live, now);
-        if (index && index != live.shownEntry)
-            drawings.push_back({&widget, &live, *index, renderOptions(widget), {}});
-    }
-
-    // Every widget draws into a file of its own, so they all draw at once, as their requests ran.
-    std::latch drawn(static_cast<std::ptrdiff_t>(drawings.size()));
-    for (auto& drawing : drawings) {
-        TaskPool::shared().submit([this, &drawing, &drawn] {
-            try {
-                renderEntry(*drawing.widget, drawing.live->entries[drawing.index], drawing.options,
-                            imagePath(drawing.widget->identifier));
-            } catch (const std::exception& error) {
-                drawing.failure = error.what();
-            } catch (...) {
-                drawing.failure = "unknown error";
-            }
-            drawn.count_down();
-        });
-    }
-    drawn.wait();
-
-    for (auto& drawing : drawings) {
-        const auto& widget = *drawing.widget;
-        if (!drawing.failure.empty()) {
-            report("widget " + widget.identifier + " could not be drawn: " + drawing.failure);
-            continue;
-        }
-        drawing.live->shownEntry = drawing.index;
-        if (!options_.shown)
-            continue;
-        try {
-            options_.shown(widget, configuration(widget.kind).content(drawing.live->entries[drawing.index]),
-                           drawing.options);
-        } catch (const std::exception& error) {
-            report("widget " + widget.identifier + " could not be shown: " + error.what());
-        }
+void WidgetHost::show(const PlacedWidget& widget, Live& live) {
+    auto index = entryIndex(live, Date::now());
+    if (!index || index == live.shownEntry)
+        return;
+    try {
+        auto options = renderOptions(widget);
+        renderEntry(widget, live.entries[*index], options, imagePath(widget.identifier));
+        live.shownEntry = index;
+        if (options_.shown)
+            options_.shown(widget, configuration(widget.kind).content(live.entries[*index]), options);
+    } catch (const std::exception& error) {
+        report("widget " + widget.identifier + " could not be drawn: " + error.what());
     }
 }
 

@@ -113,8 +113,7 @@ private:
 
     void report(const std::string& message) const;
     std::optional<std::size_t> entryIndex(const Live& live, Date now) const;
-    // Draws every widget whose current entry is not the one it shows.
-    void showCurrentEntries();
+    void show(const PlacedWidget& widget, Live& live);
     void storePlannedRefreshes();
     std::vector<std::string> ownSchemes() const;
     bool startApplication() const;
