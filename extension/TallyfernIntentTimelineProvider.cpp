@@ -10,6 +10,7 @@
 #include "platform/network/URLSession.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 
 namespace tallyfern {
@@ -78,12 +79,15 @@ SimpleEntry TallyfernIntentTimelineProvider::entry(const std::string& identifier
     }
     const YouTubeChannel& record = *found;
 
+    // The avatar is nearly always the one stored, so it downloads while the channel's two requests
+    // run; its outcome is used only if the refreshed record still names it.
+    auto storedAvatar = std::async(std::launch::async, downloadProfileImage, record.profileImage);
     YouTubeChannel fetched;
     try {
         fetched = YouTubeService().fetchChannel(record.channelId);
     } catch (const std::exception& error) {
         AnalyticsService::shared().trackChannelFetchFailed(platform::localizedDescription(error));
-        return makeEntry(record, loadProfileImage(record.profileImage), true);
+        return makeEntry(record, finish(storedAvatar.get()), true);
     }
 
     YouTubeChannel merged = record;
@@ -98,24 +102,38 @@ SimpleEntry TallyfernIntentTimelineProvider::entry(const std::string& identifier
             MilestoneNotificationService::shared().checkMilestone(merged);
         updateStoredChannel(merged, store);
     }
-    auto image = loadProfileImage(merged.profileImage);
+    auto download = storedAvatar.get();
+    auto image =
+        download.address == merged.profileImage ? finish(download) : loadProfileImage(merged.profileImage);
     return makeEntry(std::move(merged), std::move(image), false);
 }
 
 platform::UIImage TallyfernIntentTimelineProvider::loadProfileImage(const std::string& address) {
+    return finish(downloadProfileImage(address));
+}
+
+TallyfernIntentTimelineProvider::ProfileImageDownload
+TallyfernIntentTimelineProvider::downloadProfileImage(const std::string& address) {
+    ProfileImageDownload download{address, std::nullopt, {}, std::nullopt};
     auto url = platform::URL::string(address);
     if (!url)
-        return fallbackImage();
+        return download;
     platform::Data data;
     try {
         data = platform::URLSession::shared().data(*url).first;
     } catch (const std::exception& error) {
-        AnalyticsService::shared().trackImageFetchFailed(url->absoluteString(),
-                                                         platform::localizedDescription(error));
-        return fallbackImage();
+        download.failedURL = url->absoluteString();
+        download.failure = platform::localizedDescription(error);
+        return download;
     }
-    auto image = downsampledImage(data, avatarPixelSize, avatarPixelSize);
-    return image ? *image : fallbackImage();
+    download.image = downsampledImage(data, avatarPixelSize, avatarPixelSize);
+    return download;
+}
+
+platform::UIImage TallyfernIntentTimelineProvider::finish(const ProfileImageDownload& download) {
+    if (download.failure)
+        AnalyticsService::shared().trackImageFetchFailed(download.failedURL, *download.failure);
+    return download.image ? *download.image : fallbackImage();
 }
 
 std::optional<platform::UIImage> TallyfernIntentTimelineProvider::downsampledImage(const platform::Data& data,

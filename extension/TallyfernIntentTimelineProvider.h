@@ -43,6 +43,17 @@ public:
     SimpleEntry entry(const std::string& identifier, ChannelStorageService& store) const;
     // The avatar at this address as a thumbnail, or the fallback symbol on any failure.
     static platform::UIImage loadProfileImage(const std::string& address);
+    // loadProfileImage in two steps, so that the download can run beside other requests and its
+    // outcome be dropped unseen: `download` touches nothing shared, `finish` records the failure
+    // event and gives the image.
+    struct ProfileImageDownload {
+        std::string address;                    // as asked
+        std::optional<platform::UIImage> image; // none: the fallback symbol
+        std::string failedURL;                  // with the download's error, for its event
+        std::optional<std::string> failure;
+    };
+    static ProfileImageDownload downloadProfileImage(const std::string& address);
+    static platform::UIImage finish(const ProfileImageDownload& download);
     // A thumbnail whose longer side is at most the larger of width and height, turned upright;
     // never decodes more of the image than that needs.
     static std::optional<platform::UIImage> downsampledImage(const platform::Data& data, int width,

@@ -3,6 +3,8 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/window/WindowGroup.h"
 
+#include <SDL.h>
+
 namespace tallyfern {
 
 namespace {
@@ -37,6 +39,9 @@ private:
 } // namespace
 
 std::unique_ptr<platform::WidgetDisplay> makeWidgetWindowDisplay() {
+    // A widget answers the click that brings its window forward, as one on a home screen answers
+    // the first tap; the window system would otherwise drop a click that comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     return std::make_unique<WidgetWindowDisplay>();
 }
 

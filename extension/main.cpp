@@ -1,35 +1,33 @@
 // countbloom: the widget extension and the widget host that stands in for the home screen.
-#include "core/AnalyticsService.h"
-#include "extension/Tallyferns.h"
-#include "extension/WidgetWindowDisplay.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/foundation/Bundle.h"
+// `host --windows` becomes countbloom-windows, so that the other commands never load the window
+// system's libraries.
+#include "extension/Program.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <malloc.h>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
-// A widget extension has little memory to spend. Fontconfig is pointed at the bundle's own
-// configuration, which knows only the fonts the widgets use, before anything draws text; a
-// configuration chosen by the user is kept. Few malloc arenas keep the pool threads from each
-// holding one of their own.
-void setUpProcess() {
-    mallopt(M_ARENA_MAX, 2);
-    if (auto fonts = platform::Bundle::main()->pathForResource("fonts.conf"))
-        setenv("FONTCONFIG_FILE", fonts->c_str(), 0);
+std::filesystem::path windowsHelper() {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / tallyfern::windowsHelperName;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setUpProcess();
-    // The extension holds no analytics token: its events wait in the app group for the app.
-    tallyfern::AnalyticsService::initializeExtensionRecorder();
-    int status =
-        platform::widgetBundleMain(tallyfern::Tallyferns{}, argc, argv, tallyfern::makeWidgetWindowDisplay);
-    if (!platform::UserDefaults::writePendingChanges() && status == 0)
-        status = 1;
-    return status;
+    // Called only once the arguments are known to be good and before the host starts; the helper
+    // runs the same command in this process, so the caller sees one program.
+    auto becomeWindowsHelper = [argv]() -> std::unique_ptr<platform::WidgetDisplay> {
+        auto helper = windowsHelper();
+        std::fflush(nullptr);
+        execv(helper.c_str(), argv);
+        throw std::runtime_error("cannot start " + helper.string() + ": " + std::strerror(errno));
+    };
+    return tallyfern::runCountbloom(argc, argv, becomeWindowsHelper);
 }

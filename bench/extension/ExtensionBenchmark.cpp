@@ -3,14 +3,20 @@
 //   pixels, against a full decode followed by the same resampling;
 // - one host round of ten placed widgets over ten channels with 100 ms on every request: the
 //   counter "per_two_round_trips" is the wall time over two round trips (a refresh fetches details,
-//   then statistics; the avatar download is a third request after them).
+//   then statistics; the avatar download is a third request after them);
+// - one widget's entry drawn at scale 2 and encoded as PNG, per family (goal: under 5 ms).
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeService.h"
+#include "extension/SubscriberCountEntryView.h"
+#include "extension/TallyfernIntentTimelineProvider.h"
 #include "extension/Tallyferns.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/imageio/BitmapScaling.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/PNGEncoder.h"
+#include "platform/ui/host/HeadlessHost.h"
 #include "platform/widgetkit/WidgetHost.h"
+#include "platform/widgetkit/WidgetPresentation.h"
 #include "tests/imageio/TestImages.h"
 #include "tests/support/SampleAPI.h"
 #include "tests/support/TemporaryHome.h"
@@ -43,6 +49,31 @@ void AvatarFullDecodeThenResize(benchmark::State& state) {
         auto size = platform::imageio::fittedSize(full->width, full->height, 200);
         benchmark::DoNotOptimize(platform::imageio::scaledDown(*full, size));
     }
+}
+
+// The entry as a refresh leaves it: a stored channel with its avatar thumbnail.
+void EntryRenderWithPNG(benchmark::State& state) {
+    tftest::TemporaryHome home;
+    tftest::useExtensionBundle();
+    auto family = static_cast<platform::WidgetFamily>(state.range(0));
+    tallyfern::YouTubeChannel channel;
+    channel.id = "bench";
+    channel.channelId = "UCFBmANGxCWPEhjRhvqcitqB";
+    channel.channelName = "Pebble & Pine";
+    channel.subCount = "1234567";
+    channel.viewCount = "987654321";
+    auto avatar = tallyfern::TallyfernIntentTimelineProvider::downsampledImage(avatarJPEG(), 200, 200);
+    tallyfern::SimpleEntry entry{platform::Date::now(), channel, *avatar, tallyfern::WidgetType::combined,
+                                 false};
+    tallyfern::SubscriberCountEntryView view{.entry = entry, .widgetFamily = family};
+    auto options = platform::widgetRenderOptions(family, platform::ColorScheme::light, 2);
+    platform::HeadlessHost host;
+    for (auto _ : state) {
+        auto rendering = host.render(view, options);
+        benchmark::DoNotOptimize(platform::PNGEncoder::encode(rendering.bitmap));
+    }
+    state.SetLabel(platform::description(family));
+    tftest::useAppBundle();
 }
 
 const std::vector<std::string> channelIds = {"UCFBmANGxCWPEhjRhvqcitqB", "UCTHYXvprq3H6Hy3CA0q_VFr",
@@ -92,6 +123,11 @@ void HostRoundOfTenWidgets(benchmark::State& state) {
 
 BENCHMARK(AvatarDCTScaledDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(AvatarFullDecodeThenResize)->Unit(benchmark::kMillisecond);
+BENCHMARK(EntryRenderWithPNG)
+    ->Arg(int(platform::WidgetFamily::systemSmall))
+    ->Arg(int(platform::WidgetFamily::systemMedium))
+    ->Arg(int(platform::WidgetFamily::accessoryRectangular))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(HostRoundOfTenWidgets)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -86,11 +86,15 @@ std::string contents(const std::filesystem::path& file) {
 } // namespace
 
 Finished countbloom(const std::vector<std::string>& arguments) {
-    auto folder = std::filesystem::path(getenv("TALLYFERN_HOME") ? getenv("TALLYFERN_HOME") : "/tmp");
-    auto outFile = folder / "countbloom.out", errFile = folder / "countbloom.err";
     std::vector<std::string> all{std::string(TF_BIN_DIR) + "/countbloom"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    auto argv = platform::argumentVector(all);
+    return runToEnd(all);
+}
+
+Finished runToEnd(const std::vector<std::string>& arguments) {
+    auto folder = std::filesystem::path(getenv("TALLYFERN_HOME") ? getenv("TALLYFERN_HOME") : "/tmp");
+    auto outFile = folder / "run.out", errFile = folder / "run.err";
+    auto argv = platform::argumentVector(arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -98,10 +102,10 @@ Finished countbloom(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error("cannot start countbloom");
+        throw std::runtime_error("cannot start " + arguments.at(0));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

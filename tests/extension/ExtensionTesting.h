@@ -55,5 +55,7 @@ struct Finished {
 // Runs the built countbloom program to its end with these arguments, in the current environment;
 // its output goes through files in the private home.
 Finished countbloom(const std::vector<std::string>& arguments);
+// The same for any program, looked up on PATH when the name has no slash.
+Finished runToEnd(const std::vector<std::string>& arguments);
 
 } // namespace tftest

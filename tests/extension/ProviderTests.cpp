@@ -1,11 +1,16 @@
 #include "core/AppGroup.h"
 #include "core/ChannelStorageService.h"
 #include "core/MilestoneNotificationService.h"
+#include "core/YouTubeService.h"
 #include "extension/TallyfernIntentTimelineProvider.h"
+#include "platform/foundation/FileLocations.h"
 #include "tests/extension/ExtensionTesting.h"
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace tallyfern;
 using namespace tftest;
@@ -297,6 +302,68 @@ TEST_F(ProviderTest, TheMilestoneCheckRunsOnlyWithTheSwitchOnAndFinishesBeforeTh
             EXPECT_EQ(writes.keys(), (std::vector<std::string>{"channels"}));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class ProviderAvatarTest : public ExtensionTest {};
+
+// The stored record's avatar downloads beside the channel's requests; the refresh shows it only
+// when the refreshed record still names it, and a dropped download leaves no trace.
+TEST_F(ProviderAvatarTest, TheStoredAvatarIsUsedOnlyWhenTheRefreshedRecordStillNamesIt) {
+    struct Case {
+        std::string name;
+        std::string storedAvatar;
+        int avatarRequests;
+    };
+    const Case cases[] = {
+        {"the same avatar", avatarURL(pebbleAndPine, 240), 1},
+        {"another size of it", avatarURL(pebbleAndPine, 88), 2},
+        {"one that cannot be downloaded", "http://127.0.0.1:1/gone.jpg", 1},
+    };
+    for (const auto& test : cases) {
+        api.control("reset=1");
+        std::filesystem::remove_all(platform::FileLocations::cachesDirectory() / YouTubeService::cacheName);
+        auto record = storedRecord(pebbleAndPine, "Stored name", test.storedAvatar);
+        storeChannels({record});
+        auto failedBefore = events("widget.image_fetch_failed").size();
+
+        ChannelStorageService store;
+        auto entry = TallyfernIntentTimelineProvider(WidgetType::subscribers).entry(record.id, store);
+
+        EXPECT_FALSE(entry.shouldRetrySoon) << test.name;
+        EXPECT_EQ(entry.channel->profileImage, avatarURL(pebbleAndPine, 240)) << test.name;
+        EXPECT_FALSE(entry.channelImage.symbolName()) << test.name;
+        EXPECT_EQ(entry.channelImage.size(), (platform::CGSize{200, 200}))
+            << test.name << ": the refreshed one";
+        EXPECT_EQ(api.count("avatars"), test.avatarRequests) << test.name;
+        EXPECT_EQ(events("widget.image_fetch_failed").size(), failedBefore) << test.name;
+    }
+}
+
+TEST_F(ProviderAvatarTest, TheAvatarDownloadsWhileTheChannelRequestsWait) {
+    auto record = storedRecord(pebbleAndPine, "Stored name", avatarURL(pebbleAndPine, 240));
+    storeChannels({record});
+    api.control("fault=hang&only=statistics");
+
+    std::optional<SimpleEntry> entry;
+    std::thread refresh([&] {
+        ChannelStorageService store;
+        entry = TallyfernIntentTimelineProvider(WidgetType::subscribers).entry(record.id, store);
+    });
+    // The statistics request gets no answer, yet the avatar is asked for.
+    bool avatarAsked = api.waitFor("avatars");
+    // The server's end fails the waiting request: the refresh ends with the stored record.
+    kill(api.pid(), SIGTERM);
+    refresh.join();
+
+    EXPECT_TRUE(avatarAsked);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->shouldRetrySoon);
+    EXPECT_EQ(entry->channel->channelName, "Stored name");
+    // Whether the avatar's answer got out before the server ended is not for this test to know.
 }
 
 } // namespace

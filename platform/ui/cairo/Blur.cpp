@@ -26,26 +26,67 @@ std::vector<int> boxWidths(double sigma) {
     return widths;
 }
 
-// One box pass along a line of `count` pixels `step` bytes apart; outside the line is transparent.
-void boxLine(std::uint8_t* line, int count, int step, int radius, std::vector<std::uint8_t>& scratch) {
-    scratch.resize(static_cast<std::size_t>(count) * 4);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < 4; ++c)
-            scratch[static_cast<std::size_t>(i) * 4 + c] = line[i * step + c];
-    int window = 2 * radius + 1;
-    int sums[4] = {0, 0, 0, 0};
+// The rounded mean of a box of `window` values, for every sum such a box can hold: a look-up
+// instead of a division per channel and pixel.
+std::vector<std::uint8_t> meansOfBox(int window) {
+    std::vector<std::uint8_t> means(static_cast<std::size_t>(255 * window + 1));
+    for (std::size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = static_cast<std::uint8_t>((sum + static_cast<std::size_t>(window / 2)) /
+                                               static_cast<std::size_t>(window));
+    return means;
+}
+
+// One box pass along a row of `count` pixels; outside the row is transparent.
+void boxRow(std::uint8_t* row, int count, int radius, const std::vector<std::uint8_t>& means,
+            std::vector<std::uint8_t>& original) {
+    original.assign(row, row + static_cast<std::ptrdiff_t>(count) * 4);
+    const std::uint8_t* in = original.data();
+    std::uint32_t sums[4] = {0, 0, 0, 0};
     for (int i = 0; i <= std::min(radius, count - 1); ++i)
         for (int c = 0; c < 4; ++c)
-            sums[c] += scratch[static_cast<std::size_t>(i) * 4 + c];
+            sums[c] += in[i * 4 + c];
     for (int i = 0; i < count; ++i) {
         for (int c = 0; c < 4; ++c)
-            line[i * step + c] = static_cast<std::uint8_t>((sums[c] + window / 2) / window);
+            row[i * 4 + c] = means[sums[c]];
         int enter = i + radius + 1, leave = i - radius;
-        for (int c = 0; c < 4; ++c) {
-            if (enter < count)
-                sums[c] += scratch[static_cast<std::size_t>(enter) * 4 + c];
-            if (leave >= 0)
-                sums[c] -= scratch[static_cast<std::size_t>(leave) * 4 + c];
+        if (enter < count)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += in[enter * 4 + c];
+        if (leave >= 0)
+            for (int c = 0; c < 4; ++c)
+                sums[c] -= in[leave * 4 + c];
+    }
+}
+
+// One box pass down the columns of `count` rows of `bytes` bytes each, `stride` apart; above and
+// below is transparent. The rows are walked in order, with a running sum per byte, so memory is
+// read along its lines; the last radius + 1 rows are kept as they were before they were written.
+void boxColumns(std::uint8_t* first, int count, std::size_t bytes, std::ptrdiff_t stride, int radius,
+                const std::vector<std::uint8_t>& means, std::vector<std::uint32_t>& sums,
+                std::vector<std::uint8_t>& kept) {
+    auto rowAt = [&](int i) { return first + i * stride; };
+    auto keptRow = [&](int i) { return kept.data() + static_cast<std::size_t>(i % (radius + 1)) * bytes; };
+    sums.assign(bytes, 0);
+    kept.resize(static_cast<std::size_t>(radius + 1) * bytes);
+    for (int i = 0; i <= std::min(radius, count - 1); ++i) {
+        const std::uint8_t* in = rowAt(i);
+        for (std::size_t k = 0; k < bytes; ++k)
+            sums[k] += in[k];
+    }
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t* row = rowAt(i);
+        std::copy(row, row + bytes, keptRow(i));
+        for (std::size_t k = 0; k < bytes; ++k)
+            row[k] = means[sums[k]];
+        if (int enter = i + radius + 1; enter < count) {
+            const std::uint8_t* in = rowAt(enter);
+            for (std::size_t k = 0; k < bytes; ++k)
+                sums[k] += in[k];
+        }
+        if (int leave = i - radius; leave >= 0) {
+            const std::uint8_t* out = keptRow(leave);
+            for (std::size_t k = 0; k < bytes; ++k)
+                sums[k] -= out[k];
         }
     }
 }
@@ -87,16 +128,17 @@ void gaussianBlur(std::uint8_t* pixels, int width, int height, int stride, doubl
     y1 = std::clamp(y1, 0, height);
     if (sigma <= 0.1 || x0 >= x1 || y0 >= y1)
         return;
-    std::vector<std::uint8_t> scratch;
+    std::vector<std::uint8_t> original, kept;
+    std::vector<std::uint32_t> sums;
+    std::uint8_t* corner = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0 * 4;
     for (int box : boxWidths(sigma)) {
         int radius = (box - 1) / 2;
         if (radius <= 0)
             continue;
-        for (int y = y0; y < y1; ++y)
-            boxLine(pixels + static_cast<std::ptrdiff_t>(y) * stride + x0 * 4, x1 - x0, 4, radius, scratch);
-        for (int x = x0; x < x1; ++x)
-            boxLine(pixels + static_cast<std::ptrdiff_t>(y0) * stride + x * 4, y1 - y0, stride, radius,
-                    scratch);
+        auto means = meansOfBox(2 * radius + 1);
+        for (int y = 0; y < y1 - y0; ++y)
+            boxRow(corner + static_cast<std::ptrdiff_t>(y) * stride, x1 - x0, radius, means, original);
+        boxColumns(corner, y1 - y0, static_cast<std::size_t>(x1 - x0) * 4, stride, radius, means, sums, kept);
     }
 }
 
