@@ -19,6 +19,18 @@ void ViewGraph::beginPass() {
         record.appearActions.clear();
     }
     pending_.clear();
+    hidden_.clear();
+}
+
+void ViewGraph::keepHidden(const std::string& identity) {
+    hidden_.push_back(identity);
+}
+
+bool ViewGraph::isHidden(const std::string& identity) const {
+    for (const auto& root : hidden_)
+        if (identity.starts_with(root) && (identity.size() == root.size() || identity[root.size()] == '/'))
+            return true;
+    return false;
 }
 
 ViewGraph::Record& ViewGraph::visit(const std::string& identity) {
@@ -31,6 +43,22 @@ void ViewGraph::endPass() {
     std::vector<Action> actions;
     for (auto it = records_.begin(); it != records_.end();) {
         if (it->second.visited) {
+            ++it;
+            continue;
+        }
+        if (isHidden(it->first)) {
+            // Off screen but kept: it disappears once; its tasks start again when it is shown.
+            Record& record = it->second;
+            if (record.appeared) {
+                for (auto& action : record.disappearActions)
+                    actions.push_back(std::move(action));
+                for (auto& [name, stop] : record.stops)
+                    if (stop)
+                        actions.push_back(std::move(stop));
+                record.disappearActions.clear();
+                record.stops.clear();
+                record.appeared = false;
+            }
             ++it;
             continue;
         }
