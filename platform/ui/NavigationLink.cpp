@@ -103,6 +103,7 @@ NavigationLink::NavigationLink(View destination, View label)
     : NavigationLink(std::nullopt, std::move(destination), std::move(label)) {}
 
 NavigationLink::NavigationLink(std::optional<Selection> selection, View destination, View label)
-    : View(std::make_shared<NavigationLinkNode>(std::move(selection), std::move(destination), std::move(label))) {}
+    : View(std::make_shared<NavigationLinkNode>(std::move(selection), std::move(destination),
+                                                std::move(label))) {}
 
 } // namespace platform

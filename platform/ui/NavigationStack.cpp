@@ -90,15 +90,16 @@ View items(const std::vector<ToolbarItem>& all, bool leading) {
 
 View backButton(const NavigationScope& scope, const std::string& previousTitle) {
     std::string title = previousTitle.empty() ? "Back" : previousTitle;
-    return Button(ButtonAction{"Back", [scope] { scope.popTo(scope.level - 1); }},
-                  HStack(VerticalAlignment::center, 5,
-                         {View(Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold))),
-                          View(Text::verbatim(title).font(Font::system(17)).lineLimit(1))}))
+    return Button(
+               ButtonAction{"Back", [scope] { scope.popTo(scope.level - 1); }},
+               HStack(VerticalAlignment::center, 5,
+                      {View(Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold))),
+                       View(Text::verbatim(title).font(Font::system(17)).lineLimit(1))}))
         .accessibilityLabel("Back");
 }
 
-View bar(const std::string& title, NavigationBarTitleDisplayMode mode, const std::vector<ToolbarItem>& toolbar,
-         std::optional<View> back) {
+View bar(const std::string& title, NavigationBarTitleDisplayMode mode,
+         const std::vector<ToolbarItem>& toolbar, std::optional<View> back) {
     const auto& appearance = NavigationBarAppearance::shared();
     bool large = mode == NavigationBarTitleDisplayMode::large;
     std::vector<View> leading;
@@ -108,7 +109,8 @@ View bar(const std::string& title, NavigationBarTitleDisplayMode mode, const std
     View row = HStack(VerticalAlignment::center, 0,
                       {View(HStack(VerticalAlignment::center, 16, leading)), Spacer(), items(toolbar, false)})
                    .padding(Edge::Set::horizontal, Metrics::navigationBarContentInset)
-                   .frame({.maxWidth = infinity, .minHeight = Metrics::navigationBarHeight,
+                   .frame({.maxWidth = infinity,
+                           .minHeight = Metrics::navigationBarHeight,
                            .maxHeight = Metrics::navigationBarHeight});
     if (!large && !title.empty())
         row = row.overlay(Text::verbatim(title)
@@ -119,16 +121,17 @@ View bar(const std::string& title, NavigationBarTitleDisplayMode mode, const std
                               .accessibilityIdentifier("navigationTitle"));
     std::vector<View> rows{row};
     if (large)
-        rows.push_back(Text::verbatim(title)
-                           .font(Font::system(34, Font::Weight::bold))
-                           .foregroundColor(Color(appearance.largeTitleTextColor))
-                           .lineLimit(1)
-                           .accessibilityIdentifier("navigationTitle")
-                           .padding(Edge::Set::horizontal, Metrics::navigationBarContentInset)
-                           .frame({.maxWidth = infinity,
-                                   .minHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
-                                   .maxHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
-                                   .alignment = Alignment::leading}));
+        rows.push_back(
+            Text::verbatim(title)
+                .font(Font::system(34, Font::Weight::bold))
+                .foregroundColor(Color(appearance.largeTitleTextColor))
+                .lineLimit(1)
+                .accessibilityIdentifier("navigationTitle")
+                .padding(Edge::Set::horizontal, Metrics::navigationBarContentInset)
+                .frame({.maxWidth = infinity,
+                        .minHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
+                        .maxHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
+                        .alignment = Alignment::leading}));
     View hairline = Rectangle().fill(Color(UIColor::separator())).frame({}, Metrics::separatorThickness);
     return VStack(HorizontalAlignment::center, 0, rows)
         .padding(Edge::top, navigationBarTopInset)
@@ -200,13 +203,15 @@ public:
         if (const auto* chosen = offered[navigationTitleDisplayModePreference])
             mode = *chosen;
         if (mode == NavigationBarTitleDisplayMode::automatic) {
-            auto previous = level == 0 ? looks->end() : looks->find(level == 1 ? 0 : path->entries[shown - 2].id);
+            auto previous =
+                level == 0 ? looks->end() : looks->find(level == 1 ? 0 : path->entries[shown - 2].id);
             mode = previous == looks->end() ? NavigationBarTitleDisplayMode::large : previous->second.mode;
         }
         look.mode = mode;
         std::string previousTitle;
         if (level > 0)
-            if (auto previous = looks->find(level == 1 ? 0 : path->entries[shown - 2].id); previous != looks->end())
+            if (auto previous = looks->find(level == 1 ? 0 : path->entries[shown - 2].id);
+                previous != looks->end())
                 previousTitle = previous->second.title;
         (*looks)[topId] = look;
         // Forget the looks of screens that were popped.
@@ -233,8 +238,8 @@ public:
         }
         View whole = VStack(HorizontalAlignment::center, 0,
                             {View(std::make_shared<ResolvedNode>(barElements)),
-                             View(std::make_shared<ResolvedNode>(content)).frame({.maxWidth = infinity,
-                                                                                  .maxHeight = infinity})})
+                             View(std::make_shared<ResolvedNode>(content))
+                                 .frame({.maxWidth = infinity, .maxHeight = infinity})})
                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
         return whole.resolve(environment, context);
     }

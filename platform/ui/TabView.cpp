@@ -95,17 +95,18 @@ View tabBar(const std::vector<Tab>& tabs, int selected, const std::function<void
     for (int index = 0; index < static_cast<int>(tabs.size()); ++index) {
         const TabItem& item = tabs[static_cast<std::size_t>(index)].item;
         Color tint = index == selected ? accent() : Color(UIColor::systemGray());
-        buttons.push_back(VStack(HorizontalAlignment::center, 2,
-                                 {View(Image::systemName(item.systemImage)
-                                           .font(Font::system(Metrics::tabBarItemSymbolSize - 1))),
-                                  View(Text::verbatim(item.title)
-                                           .font(Font::system(Metrics::tabBarItemTitleSize, Font::Weight::medium))
-                                           .lineLimit(1))})
-                              .foregroundColor(tint)
-                              .frame({.maxWidth = infinity, .maxHeight = infinity})
-                              .contentShape(Rectangle())
-                              .onTapGesture([select, index] { select(index); })
-                              .accessibilityValue(index == selected ? "selected" : ""));
+        buttons.push_back(
+            VStack(HorizontalAlignment::center, 2,
+                   {View(Image::systemName(item.systemImage)
+                             .font(Font::system(Metrics::tabBarItemSymbolSize - 1))),
+                    View(Text::verbatim(item.title)
+                             .font(Font::system(Metrics::tabBarItemTitleSize, Font::Weight::medium))
+                             .lineLimit(1))})
+                .foregroundColor(tint)
+                .frame({.maxWidth = infinity, .maxHeight = infinity})
+                .contentShape(Rectangle())
+                .onTapGesture([select, index] { select(index); })
+                .accessibilityValue(index == selected ? "selected" : ""));
     }
     View hairline = Rectangle().fill(Color(UIColor::separator())).frame({}, Metrics::separatorThickness);
     return HStack(VerticalAlignment::center, 0, buttons)
@@ -140,7 +141,9 @@ public:
             std::vector<std::any> tags;
             for (const auto& tab : tabs)
                 tags.push_back(tab.tag);
-            select = [selection, tags](int index) { selection.select(tags[static_cast<std::size_t>(index)]); };
+            select = [selection, tags](int index) {
+                selection.select(tags[static_cast<std::size_t>(index)]);
+            };
         } else {
             selected = std::clamp(*own, 0, std::max(0, static_cast<int>(tabs.size()) - 1));
             select = [own](int index) { own.set(index); };
@@ -160,7 +163,8 @@ public:
             auto scope = context.explicitChild(tabName(static_cast<std::size_t>(selected)));
             content = tabs[static_cast<std::size_t>(selected)].content.resolve(inner, context);
         }
-        View page = View(std::make_shared<ResolvedNode>(content)).frame({.maxWidth = infinity, .maxHeight = infinity});
+        View page = View(std::make_shared<ResolvedNode>(content))
+                        .frame({.maxWidth = infinity, .maxHeight = infinity});
         int count = static_cast<int>(tabs.size());
         const TabViewStyle& style = environment[tabViewStyleKey];
         View whole;

@@ -20,7 +20,9 @@ struct TabViewStyle {
     IndexDisplayMode indexDisplayMode = IndexDisplayMode::automatic;
 
     static TabViewStyle automatic() { return {}; }
-    static TabViewStyle page(IndexDisplayMode mode = IndexDisplayMode::automatic) { return {Kind::page, mode}; }
+    static TabViewStyle page(IndexDisplayMode mode = IndexDisplayMode::automatic) {
+        return {Kind::page, mode};
+    }
 };
 
 inline const EnvironmentKey<TabViewStyle> tabViewStyleKey{TabViewStyle{}};

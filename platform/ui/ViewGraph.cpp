@@ -70,7 +70,7 @@ void ViewGraph::endPass() {
         it = records_.erase(it);
     }
     for (auto& [identity, record] : records_) {
-        if (record.appeared)
+        if (record.appeared || !record.visited)
             continue;
         record.appeared = true;
         for (auto& action : record.appearActions)

@@ -34,11 +34,13 @@ struct Detail {
     View body(const EnvironmentValues& environment) const {
         auto dismiss = environment.dismiss;
         return VStack({View(Counter{name}),
-                       View(NavigationLink(Text::verbatim("Deeper").navigationTitle("Deep"), Text::verbatim("Go deeper"))),
-                       View(Button("Done", [dismiss] {
-                           if (dismiss)
-                               dismiss();
-                       }))})
+                       View(NavigationLink(Text::verbatim("Deeper").navigationTitle("Deep"),
+                                           Text::verbatim("Go deeper"))),
+                       View(Button("Done",
+                                   [dismiss] {
+                                       if (dismiss)
+                                           dismiss();
+                                   }))})
             .navigationTitle(name);
     }
 };
@@ -71,7 +73,8 @@ TEST_F(NavigationTests, LinkTapPushesAndBackButtonPops) {
 }
 
 TEST_F(NavigationTests, BackButtonSaysBackWhenThePreviousScreenHasNoTitle) {
-    UIDriver driver(NavigationStack(NavigationLink(Text::verbatim("Pushed"), Text::verbatim("Open"))), phone());
+    UIDriver driver(NavigationStack(NavigationLink(Text::verbatim("Pushed"), Text::verbatim("Open"))),
+                    phone());
     driver.tap("Open");
     driver.expect("Pushed");
     EXPECT_NE(driver.find("Back").text, std::nullopt);
@@ -111,7 +114,9 @@ TEST_F(NavigationTests, CoveredScreensDisappearAndAppearAgain) {
                                     .onDisappear([log] { log->push_back("disappear"); }));
     UIDriver driver(root, phone());
     driver.tap("Open");
+    EXPECT_EQ(*log, (std::vector<std::string>{"appear", "disappear"}));
     driver.tap("Back");
+    driver.expect("Open");
     EXPECT_EQ(*log, (std::vector<std::string>{"appear", "disappear", "appear"}));
 }
 
@@ -126,9 +131,11 @@ struct Picker {
                                        View(Button("Clear", [binding] { binding.set(std::nullopt); })),
                                        View(Button("Pick 1", [binding] { binding.set(1); }))})
                                    .navigationTitle("Item");
-            rows.push_back(NavigationLink(tag, binding, destination, Text::verbatim("Row " + std::to_string(tag))));
+            rows.push_back(
+                NavigationLink(tag, binding, destination, Text::verbatim("Row " + std::to_string(tag))));
         }
-        rows.push_back(Text::verbatim(*selection ? "selected " + std::to_string(**selection) : "selected none"));
+        rows.push_back(
+            Text::verbatim(*selection ? "selected " + std::to_string(**selection) : "selected none"));
         rows.push_back(Button("Pick 2", [selection] { selection.set(2); }));
         return NavigationStack(VStack(rows).navigationTitle("Rows"));
     }
@@ -181,8 +188,10 @@ TEST_F(NavigationTests, TitlesInlineAndLarge) {
              {NavigationBarTitleDisplayMode::automatic, 34, Font::Weight::bold, 96, false},
          }) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        UIDriver driver(NavigationStack(Text::verbatim("Content").navigationTitle("Title").navigationBarTitleDisplayMode(c.mode)),
-                        phone());
+        UIDriver driver(
+            NavigationStack(
+                Text::verbatim("Content").navigationTitle("Title").navigationBarTitleDisplayMode(c.mode)),
+            phone());
         const LayoutNode& title = driver.find("Title");
         ASSERT_TRUE(title.text);
         EXPECT_EQ(title.text->font.size, c.fontSize);
@@ -200,11 +209,13 @@ TEST_F(NavigationTests, TitlesInlineAndLarge) {
 }
 
 TEST_F(NavigationTests, PushedScreensTakeThePreviousScreensTitleModeUnlessTheyChoose) {
-    View root = NavigationStack(VStack({View(NavigationLink(Text::verbatim("A").navigationTitle("Plain"), Text::verbatim("Open plain"))),
-                                        View(NavigationLink(Text::verbatim("B").navigationTitle("Small").navigationBarTitleDisplayMode(
-                                                                NavigationBarTitleDisplayMode::inline_),
-                                                            Text::verbatim("Open small")))})
-                                    .navigationTitle("Start"));
+    View root = NavigationStack(
+        VStack(
+            {View(NavigationLink(Text::verbatim("A").navigationTitle("Plain"), Text::verbatim("Open plain"))),
+             View(NavigationLink(Text::verbatim("B").navigationTitle("Small").navigationBarTitleDisplayMode(
+                                     NavigationBarTitleDisplayMode::inline_),
+                                 Text::verbatim("Open small")))})
+            .navigationTitle("Start"));
     UIDriver driver(root, phone());
     driver.tap("Open plain");
     EXPECT_EQ(driver.find("Plain").text->font.size, 34);

@@ -34,18 +34,19 @@ struct Tabs {
     View body(ViewContext& context) const {
         auto current = context.state("current", 0);
         auto appearances = homeAppearances;
-        return VStack(HorizontalAlignment::center, 0,
-                      {View(Text::verbatim("tab " + std::to_string(*current))),
-                       View(TabView(current.binding(),
-                                    {View(Counter{"home"})
-                                         .onAppear([appearances] { ++*appearances; })
-                                         .tabItem("Home", "house.fill")
-                                         .tag(0),
-                                     View(VStack({View(Counter{"wish"}),
-                                                  View(Button("Show settings", [current] { current.set(2); }))}))
-                                         .tabItem("Wishlist", "lightbulb.fill")
-                                         .tag(1),
-                                     View(Text::verbatim("Settings screen")).tabItem("Settings", "gear").tag(2)}))});
+        return VStack(
+            HorizontalAlignment::center, 0,
+            {View(Text::verbatim("tab " + std::to_string(*current))),
+             View(TabView(current.binding(),
+                          {View(Counter{"home"})
+                               .onAppear([appearances] { ++*appearances; })
+                               .tabItem("Home", "house.fill")
+                               .tag(0),
+                           View(VStack({View(Counter{"wish"}),
+                                        View(Button("Show settings", [current] { current.set(2); }))}))
+                               .tabItem("Wishlist", "lightbulb.fill")
+                               .tag(1),
+                           View(Text::verbatim("Settings screen")).tabItem("Settings", "gear").tag(2)}))});
     }
 };
 
@@ -119,7 +120,8 @@ struct Pager {
         auto page = context.state("page", std::string("a"));
         std::vector<View> pages;
         for (const char* name : {"a", "b", "c"})
-            pages.push_back(View(Text::verbatim(std::string("Page ") + name).frame({.maxWidth = infinity, .maxHeight = infinity}))
+            pages.push_back(View(Text::verbatim(std::string("Page ") + name)
+                                     .frame({.maxWidth = infinity, .maxHeight = infinity}))
                                 .tag(name));
         return VStack(HorizontalAlignment::center, 0,
                       {View(Text::verbatim("on " + *page)),
