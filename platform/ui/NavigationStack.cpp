@@ -101,7 +101,8 @@ View backButton(const NavigationScope& scope, const std::string& previousTitle) 
 View bar(const std::string& title, NavigationBarTitleDisplayMode mode,
          const std::vector<ToolbarItem>& toolbar, std::optional<View> back) {
     const auto& appearance = NavigationBarAppearance::shared();
-    bool large = mode == NavigationBarTitleDisplayMode::large;
+    // Without a title there is no large title to show, only the bar.
+    bool large = mode == NavigationBarTitleDisplayMode::large && !title.empty();
     std::vector<View> leading;
     if (back)
         leading.push_back(*back);

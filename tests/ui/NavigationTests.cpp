@@ -75,6 +75,8 @@ TEST_F(NavigationTests, LinkTapPushesAndBackButtonPops) {
 TEST_F(NavigationTests, BackButtonSaysBackWhenThePreviousScreenHasNoTitle) {
     UIDriver driver(NavigationStack(NavigationLink(Text::verbatim("Pushed"), Text::verbatim("Open"))),
                     phone());
+    // Without a title the bar keeps no room for a large one.
+    EXPECT_EQ(driver.find("navigationBar").frame.height(), 44);
     driver.tap("Open");
     driver.expect("Pushed");
     EXPECT_NE(driver.find("Back").text, std::nullopt);
