@@ -88,9 +88,10 @@ TEST_F(TabViewTests, TheBarSitsAtTheBottomWithTheSelectedItemTinted) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
         auto appearances = std::make_shared<int>(0);
         UIDriver driver(View(Tabs{appearances}), phone(scheme));
-        const LayoutNode& bar = driver.find("tabBar");
-        EXPECT_EQ(bar.frame.maxY(), 700);
-        EXPECT_EQ(bar.frame.height(), Metrics::tabBarHeightWithHomeIndicator);
+        // A copy: the tree is rebuilt by the taps below.
+        CGRect bar = driver.find("tabBar").frame;
+        EXPECT_EQ(bar.maxY(), 700);
+        EXPECT_EQ(bar.height(), Metrics::tabBarHeightWithHomeIndicator);
         RGBA accent = assetColor("AccentColor").value_or(UIColor::systemBlue()).resolved(scheme);
         EXPECT_EQ(driver.find("Home").foreground, accent);
         EXPECT_EQ(driver.find("Settings").foreground, UIColor::systemGray().resolved(scheme));
@@ -100,7 +101,7 @@ TEST_F(TabViewTests, TheBarSitsAtTheBottomWithTheSelectedItemTinted) {
         EXPECT_EQ(driver.find("Settings").foreground, accent);
         EXPECT_EQ(driver.find("Home").foreground, UIColor::systemGray().resolved(scheme));
         // The content lies above the bar.
-        EXPECT_LE(driver.find("Settings screen").frame.maxY(), bar.frame.minY());
+        EXPECT_LE(driver.find("Settings screen").frame.maxY(), bar.minY());
     }
 }
 
