@@ -86,6 +86,10 @@ struct EnvironmentValues {
     // -- lists and scrolling values --
 
     // -- navigation and tabs values --
+    // Set by List rows for their content: a NavigationLink inside then draws the disclosure
+    // chevron at its trailing edge and its label untinted, and its node carries the attribute
+    // "navigationLink" = "true" (as every link's does).
+    bool showsNavigationChevron = false;
 
     // -- animation values --
 

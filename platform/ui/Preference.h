@@ -22,6 +22,12 @@ public:
     template <class T> void offer(const PreferenceKey<T>& key, T value) {
         values_.try_emplace(&key, std::move(value));
     }
+    // Adds what `inner` offered for keys not offered here (a container that read its content's
+    // values on its own hands the rest on).
+    void merge(const PreferenceValues& inner) {
+        for (const auto& [key, value] : inner.values_)
+            values_.try_emplace(key, value);
+    }
     // None when no view offered one.
     template <class T> const T* operator[](const PreferenceKey<T>& key) const {
         auto found = values_.find(&key);

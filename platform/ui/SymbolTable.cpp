@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 
 // Codepoints of the Material Icons font.
-constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA,
+constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA, chevronLeft = 0xE5CB,
                    chevronRight = 0xE5CC, circle = 0xEF4A, home = 0xE88A, infoOutline = 0xE88F,
                    iosShare = 0xE6B8, lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158, northEast = 0xF1E1,
                    notificationsActive = 0xE7F7, questionMark = 0xEB8B, refresh = 0xE5D5, schedule = 0xE8B5,
@@ -56,6 +56,8 @@ const std::unordered_map<std::string, SymbolDefinition>& table() {
         {"textformat", glyph(textFields)},
         {"clock", glyph(schedule)},
         {"clock.fill", glyph(watchLater)},
+        {"chevron.left", glyph(chevronLeft)},
+        {"chevron.backward", glyph(chevronLeft)},
         {"chevron.right", glyph(chevronRight)},
         {"chevron.forward", glyph(chevronRight)},
         {"checkmark", glyph(check)},

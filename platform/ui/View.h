@@ -25,6 +25,9 @@ namespace platform {
 class Element;
 class ResolveContext;
 class View;
+struct ToolbarItem;
+struct TabViewStyle;
+enum class NavigationBarTitleDisplayMode;
 using ElementPtr = std::shared_ptr<Element>;
 using ElementList = std::vector<ElementPtr>;
 
@@ -237,6 +240,17 @@ public:
     // -- lists and scrolling modifiers --
 
     // -- navigation and tabs modifiers --
+    // The title, title size and bar items of the screen this view is in, read by the enclosing
+    // NavigationStack (NavigationStack.h, Toolbar.h). The outermost of each kind in a screen wins.
+    View navigationTitle(std::string title) const;
+    View navigationBarTitleDisplayMode(NavigationBarTitleDisplayMode mode) const;
+    View toolbar(std::vector<ToolbarItem> items) const;
+    // A TabView's child: its item in the tab bar, and the value its selection takes for it (TabView.h).
+    View tabItem(std::string title, std::string systemImage) const;
+    template <class T> View tag(T value) const { return taggedWith(std::any(std::move(value))); }
+    View tag(const char* value) const { return taggedWith(std::any(std::string(value))); }
+    View taggedWith(std::any value) const;
+    View tabViewStyle(TabViewStyle style) const;
 
     // -- animation modifiers --
 

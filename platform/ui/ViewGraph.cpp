@@ -19,6 +19,18 @@ void ViewGraph::beginPass() {
         record.appearActions.clear();
     }
     pending_.clear();
+    hidden_.clear();
+}
+
+void ViewGraph::keepHidden(const std::string& identity) {
+    hidden_.push_back(identity);
+}
+
+bool ViewGraph::isHidden(const std::string& identity) const {
+    for (const auto& root : hidden_)
+        if (identity.starts_with(root) && (identity.size() == root.size() || identity[root.size()] == '/'))
+            return true;
+    return false;
 }
 
 ViewGraph::Record& ViewGraph::visit(const std::string& identity) {
@@ -34,6 +46,22 @@ void ViewGraph::endPass() {
             ++it;
             continue;
         }
+        if (isHidden(it->first)) {
+            // Off screen but kept: it disappears once; its tasks start again when it is shown.
+            Record& record = it->second;
+            if (record.appeared) {
+                for (auto& action : record.disappearActions)
+                    actions.push_back(std::move(action));
+                for (auto& [name, stop] : record.stops)
+                    if (stop)
+                        actions.push_back(std::move(stop));
+                record.disappearActions.clear();
+                record.stops.clear();
+                record.appeared = false;
+            }
+            ++it;
+            continue;
+        }
         for (auto& action : it->second.disappearActions)
             actions.push_back(std::move(action));
         for (auto& [name, stop] : it->second.stops)
@@ -42,7 +70,7 @@ void ViewGraph::endPass() {
         it = records_.erase(it);
     }
     for (auto& [identity, record] : records_) {
-        if (record.appeared)
+        if (record.appeared || !record.visited)
             continue;
         record.appeared = true;
         for (auto& action : record.appearActions)

@@ -52,6 +52,10 @@ public:
     void onChange(const std::string& identity, const std::string& name, std::any value,
                   std::function<bool(const std::any&, const std::any&)> equal, Action action);
 
+    // Keeps the views at and under `identity` through a pass that does not visit them (a covered
+    // screen, a tab not selected): their state stays, they disappear, and appear again when visited.
+    void keepHidden(const std::string& identity);
+
     bool contains(const std::string& identity) const;
     std::size_t recordCount() const { return records_.size(); }
 
@@ -70,6 +74,8 @@ private:
     std::shared_ptr<Link> link_;
     std::unordered_map<std::string, Record> records_;
     std::vector<Action> pending_;
+    std::vector<std::string> hidden_;
+    bool isHidden(const std::string& identity) const;
 };
 
 } // namespace platform

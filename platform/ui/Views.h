@@ -78,3 +78,8 @@
 #include "platform/ui/geometry/Path.h"
 #include "platform/ui/geometry/ProposedViewSize.h"
 #include "platform/ui/geometry/ShapeStyle.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/NavigationLink.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/PageControl.h"
