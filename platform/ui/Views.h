@@ -78,3 +78,4 @@
 #include "platform/ui/geometry/Path.h"
 #include "platform/ui/geometry/ProposedViewSize.h"
 #include "platform/ui/geometry/ShapeStyle.h"
+#include "platform/ui/TextField.h"
