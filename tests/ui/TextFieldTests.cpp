@@ -347,10 +347,21 @@ TEST_F(TextFieldTests, TheLookFollowsTheColorScheme) {
         EXPECT_NEAR(drawn.green, channel(accent.green), 2);
         EXPECT_NEAR(drawn.blue, channel(accent.blue), 2);
 
-        auto outlines = driver.screen().withKind("StrokedShape");
-        if (testCase.style == TextFieldStyle::roundedBorder) {
-            ASSERT_EQ(driver.screen().withKind("RoundedRectangle").size() + outlines.size() > 0, true);
+        std::vector<const LayoutNode*> outlines, panels;
+        for (const auto& node : driver.screen().nodes)
+            if (node.shapeName == "RoundedRectangle")
+                (node.attributes.count("lineWidth") ? outlines : panels).push_back(&node);
+        if (testCase.style != TextFieldStyle::roundedBorder) {
+            EXPECT_TRUE(outlines.empty() && panels.empty()) << "a plain field is bare text";
+            continue;
         }
+        ASSERT_EQ(outlines.size(), 2u);
+        ASSERT_EQ(panels.size(), 2u);
+        EXPECT_EQ(outlines.front()->fill, UIColor::systemGray4().resolved(scheme));
+        EXPECT_EQ(panels.front()->fill, UIColor::systemBackground().resolved(scheme));
+        EXPECT_GT(panels.front()->frame.size.height, driver.find("Hi").frame.size.height + 10);
+        EXPECT_LT(panels.front()->frame.origin.x, caret->frame.origin.x - 5)
+            << "the text sits inside the border";
     }
 }
 
