@@ -261,6 +261,25 @@ TEST_F(TextFieldTests, ThePlaceholderShowsOnlyWhileTheTextIsEmpty) {
     EXPECT_NE(driver.screen().text("Name"), nullptr);
 }
 
+TEST_F(TextFieldTests, KeyboardHintsAreAcceptedAndTheTextTakesTheForegroundColour) {
+    struct Hinted {
+        View body(ViewContext& context) const {
+            auto text = context.state("text", std::string());
+            return TextField("", text.binding())
+                .autocorrectionDisabled()
+                .textInputAutocapitalization(TextInputAutocapitalization::never)
+                .submitLabel(SubmitLabel::search)
+                .foregroundColor(Color::red())
+                .accessibilityIdentifier("field");
+        }
+    };
+    UIDriver driver(View(Hinted{}), canvas());
+    driver.tap("field");
+    driver.type("Mixed case, no changes");
+    const LayoutNode& text = driver.find("Mixed case, no changes");
+    EXPECT_EQ(text.foreground, UIColor::systemRed().resolved(ColorScheme::light));
+}
+
 TEST_F(TextFieldTests, ALongTextScrollsToKeepTheCaretInTheField) {
     struct Narrow {
         View body(ViewContext& context) const {
@@ -332,7 +351,8 @@ TEST_F(TextFieldTests, TheLookFollowsTheColorScheme) {
         EXPECT_EQ(driver.screen().text("Second")->foreground, UIColor::placeholderText().resolved(scheme));
         const LayoutNode* caret = caretOf(driver);
         ASSERT_NE(caret, nullptr);
-        RGBA accent = UIColor::systemBlue().resolved(scheme);
+        // The caret is in the app's accent colour, the system blue where the bundle has none.
+        RGBA accent = assetColor("AccentColor").value_or(UIColor::systemBlue()).resolved(scheme);
         EXPECT_EQ(caret->fill, accent);
         EXPECT_EQ(caret->frame.size.width, textFieldCaretWidth);
         EXPECT_EQ(caret->frame.size.height, driver.find("Hi").frame.size.height);
