@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/foundation/URL.h"
+#include "platform/ui/Binding.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/TextInputTraits.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"
 #include "platform/ui/geometry/ShapeStyle.h"
@@ -80,6 +82,11 @@ struct EnvironmentValues {
     // -- controls values --
 
     // -- text input values --
+    // From `focused`: the focus state of the text fields inside.
+    std::optional<Binding<bool>> textFieldFocus;
+    // From `onSubmit`, innermost first: run when return is pressed in a text field inside.
+    std::vector<std::function<void()>> submitActions;
+    TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
 
     // -- presentation values --
 

@@ -234,6 +234,26 @@ public:
     // -- controls modifiers --
 
     // -- text input modifiers --
+    // Binds the focus of the text field inside: true while it has the keyboard focus; setting it
+    // gives or takes the focus.
+    View focused(Binding<bool> isFocused) const;
+    // The field has the focus while the value equals `value`; losing it sets none.
+    template <class T> View focused(Binding<std::optional<T>> focus, T value) const {
+        return focused(focus.template map<bool>([value](const std::optional<T>& current) { return current == value; },
+                                                [focus, value](bool isFocused) -> std::optional<T> {
+                                                    if (isFocused)
+                                                        return value;
+                                                    std::optional<T> current = focus.get();
+                                                    return current == value ? std::nullopt : current;
+                                                }));
+    }
+    // Runs when return is pressed in a text field inside (after the actions of inner ones).
+    View onSubmit(std::function<void()> action) const;
+    View textFieldStyle(TextFieldStyle style) const;
+    // Hints for on-screen keyboards, which this desktop does not have: accepted and left alone.
+    View submitLabel(SubmitLabel) const { return *this; }
+    View autocorrectionDisabled(bool = true) const { return *this; }
+    View textInputAutocapitalization(std::optional<TextInputAutocapitalization>) const { return *this; }
 
     // -- presentation modifiers --
 

@@ -83,3 +83,4 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TextField.h"
