@@ -1,4 +1,5 @@
 // Lists and forms through the host: the inset grouped look, sections, swipe to delete.
+#include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
@@ -85,15 +86,17 @@ TEST(ListTests, AFullSwipeDeletesAndAShortOneSnapsBack) {
         driver.swipe(UIDriver::Direction::left, "Charlie", c.distance);
         EXPECT_EQ(*deleted, c.deleted);
         EXPECT_EQ(driver.shows("Delete"), c.buttonShows);
-        EXPECT_EQ(driver.shows("Charlie"), c.deleted.empty());
+        // An open row's short text slides out of sight; the row stays.
+        EXPECT_EQ(driver.screen().text("Charlie") != nullptr, c.deleted.empty());
     }
 }
 
 TEST(ListTests, ATapOnAnOpenRowClosesIt) {
     auto deleted = std::make_shared<std::vector<std::size_t>>();
-    UIDriver driver(Names{{"Alpha", "Bravo"}, deleted}, phone());
-    driver.swipe(UIDriver::Direction::left, "Alpha", 100);
-    driver.tap("Alpha");
+    UIDriver driver(Names{{"Alpha Centauri Observatory Channel", "Bravo"}, deleted}, phone());
+    driver.swipe(UIDriver::Direction::left, "Alpha Centauri Observatory Channel", 100);
+    driver.expect("Delete");
+    driver.tap("Alpha Centauri Observatory Channel");
     driver.expectNo("Delete");
     EXPECT_TRUE(deleted->empty());
 }

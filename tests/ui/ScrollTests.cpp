@@ -50,14 +50,15 @@ TEST(ScrollTests, WheelAndTouchpadMoveTheContentWithinItsBounds) {
              {"back from the end", {5000, -100}, end - 100},
          }) {
         SCOPED_TRACE(c.name);
-        UIDriver driver(ScrollView(rows()), canvas());
+        UIDriver driver(ScrollView(rows()).accessibilityIdentifier("scroller"), canvas());
+        CGFloat top = driver.screen().text("Row 0")->frame.minY();
         for (CGFloat delta : c.deltas)
-            driver.scroll("Row 1", {0, delta});
+            driver.scroll("scroller", {0, delta});
         EXPECT_DOUBLE_EQ(attribute(driver, "offsetY"), c.offset);
         // The content moves by the offset.
         const LayoutNode* first = driver.screen().text("Row 0");
         ASSERT_NE(first, nullptr);
-        EXPECT_DOUBLE_EQ(first->frame.minY(), -c.offset);
+        EXPECT_DOUBLE_EQ(first->frame.minY(), top - c.offset);
     }
 }
 
@@ -131,7 +132,7 @@ TEST(ScrollTests, ContentIsProposedNoLengthAlongTheAxisAndTheFrameAcrossIt) {
     const LayoutNode* scroll = driver.screen().withKind("ScrollView").front();
     EXPECT_EQ(scroll->frame, (CGRect{{0, 0}, {300, 300}}));
     EXPECT_DOUBLE_EQ(attribute(driver, "contentHeight"), 3 * rowHeight);
-    EXPECT_DOUBLE_EQ(driver.screen().text("Row 0")->frame.minY(), 0);
+    EXPECT_DOUBLE_EQ(driver.screen().text("Row 0")->frame.midY(), rowHeight / 2);
     // Short content does not scroll.
     driver.scroll("Row 0", {0, 100});
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetY"), 0);
