@@ -24,6 +24,9 @@ namespace platform {
 
 class Element;
 class ResolveContext;
+enum class ListStyle : int;
+enum class Visibility : int;
+enum class ListRowAccessory : int;
 class View;
 struct ToolbarItem;
 struct TabViewStyle;
@@ -258,6 +261,13 @@ public:
     // -- presentation modifiers --
 
     // -- lists and scrolling modifiers --
+    View listStyle(ListStyle style) const;
+    // Hidden: a list or form leaves out its own background, showing what is behind it.
+    View scrollContentBackground(Visibility visibility) const;
+    // Rows of a ForEach that swipe left to be deleted; `perform` gets the row's index.
+    View onDelete(std::function<void(const std::vector<std::size_t>&)> perform) const;
+    // A row that leads somewhere: a chevron at its trailing edge.
+    View listRowAccessory(ListRowAccessory accessory) const;
 
     // -- navigation and tabs modifiers --
     // The title, title size and bar items of the screen this view is in, read by the enclosing
