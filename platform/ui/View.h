@@ -229,6 +229,8 @@ public:
     View accessibilityValue(std::string value) const;
 
     // -- controls modifiers --
+    // The colour of switches, sliders, buttons and links inside.
+    View tint(std::optional<Color> color) const;
 
     // -- text input modifiers --
 

@@ -78,3 +78,8 @@
 #include "platform/ui/geometry/Path.h"
 #include "platform/ui/geometry/ProposedViewSize.h"
 #include "platform/ui/geometry/ShapeStyle.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Link.h"
+#include "platform/ui/ColorPickerPanel.h"
