@@ -42,7 +42,9 @@ RGBA fromHSB(double hue, double saturation, double brightness) {
 }
 
 std::string hexOf(const RGBA& color) {
-    auto byte = [](double component) { return static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255)); };
+    auto byte = [](double component) {
+        return static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+    };
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(color.red), byte(color.green), byte(color.blue));
     return text;
@@ -56,7 +58,8 @@ public:
     FrameInteractionElement(ElementPtr child, Make make, std::string kind)
         : WrapperElement(std::move(child)), make_(std::move(make)), kind_(std::move(kind)) {}
     std::string kind() const override { return kind_; }
-    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node, LayoutContext&) const override {
+    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,
+                  LayoutContext&) const override {
         node.interaction = std::make_shared<const Interaction>(make_(frame));
     }
 
@@ -70,7 +73,8 @@ public:
     FrameInteractionNode(View child, FrameInteractionElement::Make make, std::string kind)
         : child_(std::move(child)), make_(std::move(make)), kind_(std::move(kind)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        auto child = combine(child_.resolve(environment, context), Alignment::center, environment.layoutDirection);
+        auto child =
+            combine(child_.resolve(environment, context), Alignment::center, environment.layoutDirection);
         return {std::make_shared<FrameInteractionElement>(std::move(child), make_, kind_)};
     }
 

@@ -85,11 +85,12 @@ public:
 
         View label = label_;
         if (bordered) {
-            Color fill = !enabled                                    ? Color(UIColor::tertiarySystemFill())
+            Color fill = !enabled                                  ? Color(UIColor::tertiarySystemFill())
                          : style == ButtonStyle::borderedProminent ? tint
-                                                                     : tint.opacity(borderedFillOpacity);
-            label = label_.padding(EdgeInsets{borderedVerticalPadding, borderedHorizontalPadding,
-                                              borderedVerticalPadding, borderedHorizontalPadding})
+                                                                   : tint.opacity(borderedFillOpacity);
+            label = label_
+                        .padding(EdgeInsets{borderedVerticalPadding, borderedHorizontalPadding,
+                                            borderedVerticalPadding, borderedHorizontalPadding})
                         .background(RoundedRectangle(borderedCornerRadius).fill(fill));
         }
         auto element = combine(label.resolve(inner, context), Alignment::center, environment.layoutDirection);
@@ -114,7 +115,8 @@ public:
 
 } // namespace
 
-Button::Button(ButtonAction action, View label) : Button(std::move(action), ButtonRole::none, std::move(label)) {}
+Button::Button(ButtonAction action, View label)
+    : Button(std::move(action), ButtonRole::none, std::move(label)) {}
 
 Button::Button(std::string titleKey, std::function<void()> action)
     : Button(ButtonAction{titleKey, std::move(action)}, Text(titleKey)) {}

@@ -26,6 +26,7 @@ struct LinkBody {
 
 } // namespace
 
-Link::Link(std::string titleKey, URL destination) : View(LinkBody{std::move(titleKey), std::move(destination)}) {}
+Link::Link(std::string titleKey, URL destination)
+    : View(LinkBody{std::move(titleKey), std::move(destination)}) {}
 
 } // namespace platform

@@ -33,10 +33,11 @@ double fractionOf(double value, SliderRange range) {
 // that frame.
 class SliderElement : public Element {
 public:
-    SliderElement(ElementPtr track, ElementPtr filled, ElementPtr thumb, Binding<double> value, SliderRange range,
-                  std::optional<double> step, bool enabled)
-        : track_(std::move(track)), filled_(std::move(filled)), thumb_(std::move(thumb)), value_(std::move(value)),
-          range_(range), step_(step), enabled_(enabled), fraction_(fractionOf(value_.get(), range)) {}
+    SliderElement(ElementPtr track, ElementPtr filled, ElementPtr thumb, Binding<double> value,
+                  SliderRange range, std::optional<double> step, bool enabled)
+        : track_(std::move(track)), filled_(std::move(filled)), thumb_(std::move(thumb)),
+          value_(std::move(value)), range_(range), step_(step), enabled_(enabled),
+          fraction_(fractionOf(value_.get(), range)) {}
     std::string kind() const override { return "Slider"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext&) const override {
         CGFloat width = proposal.width.value_or(defaultWidth);
@@ -44,7 +45,8 @@ public:
             width = defaultWidth;
         return {std::max<CGFloat>(width, Metrics::sliderThumbDiameter), Metrics::sliderThumbDiameter};
     }
-    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node, LayoutContext&) const override {
+    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,
+                  LayoutContext&) const override {
         node.accessibilityValue = formatNumber(value_.get());
         if (!enabled_) {
             auto effects = std::make_shared<LayerEffects>();
@@ -92,18 +94,18 @@ private:
 
 class SliderNode : public ViewNode {
 public:
-    SliderNode(Binding<double> value, SliderRange range, std::optional<double> step, std::optional<Color> minimum,
-               std::optional<Color> maximum)
+    SliderNode(Binding<double> value, SliderRange range, std::optional<double> step,
+               std::optional<Color> minimum, std::optional<Color> maximum)
         : value_(std::move(value)), range_(range), step_(step), minimum_(minimum), maximum_(maximum) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
         Color minimum = minimum_.value_or(environment.tintOrAccent());
         Color maximum = maximum_.value_or(Color(UIColor::systemFill()));
         auto track = combine(View(Capsule().fill(maximum)).resolve(environment, context));
         auto filled = combine(View(Capsule().fill(minimum)).resolve(environment, context));
-        auto thumb =
-            combine(Circle().fill(Color::white()).shadow(Color(0, 0, 0, 0.2), 3, 0, 2).resolve(environment, context));
-        return {std::make_shared<SliderElement>(std::move(track), std::move(filled), std::move(thumb), value_, range_,
-                                                step_, environment.isEnabled)};
+        auto thumb = combine(
+            Circle().fill(Color::white()).shadow(Color(0, 0, 0, 0.2), 3, 0, 2).resolve(environment, context));
+        return {std::make_shared<SliderElement>(std::move(track), std::move(filled), std::move(thumb), value_,
+                                                range_, step_, environment.isEnabled)};
     }
 
 private:
@@ -129,8 +131,8 @@ double sliderValue(double fraction, SliderRange range, std::optional<double> ste
     return std::clamp(value, range.lowerBound, range.upperBound);
 }
 
-Slider::Slider(Binding<double> value, SliderRange in, std::optional<double> step, std::optional<Color> minimumTrackColor,
-               std::optional<Color> maximumTrackColor)
+Slider::Slider(Binding<double> value, SliderRange in, std::optional<double> step,
+               std::optional<Color> minimumTrackColor, std::optional<Color> maximumTrackColor)
     : View(std::make_shared<SliderNode>(std::move(value), in, step, minimumTrackColor, maximumTrackColor)) {}
 
 } // namespace platform

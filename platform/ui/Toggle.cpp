@@ -23,8 +23,7 @@ struct Switch {
                         .frame(Metrics::switchKnobDiameter, Metrics::switchKnobDiameter)
                         .shadow(Color(0, 0, 0, 0.15), 4, 0, 3)
                         .padding(inset);
-        View view = ZStack(on ? Alignment::trailing : Alignment::leading,
-                           {View(Capsule().fill(track)), knob})
+        View view = ZStack(on ? Alignment::trailing : Alignment::leading, {View(Capsule().fill(track)), knob})
                         .frame(Metrics::switchSize.width, Metrics::switchSize.height)
                         .contentShape(Capsule());
         if (!environment.isEnabled)

@@ -3,10 +3,10 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -50,7 +50,8 @@ TEST(ColorPickerPanelTests, GridTapPicksTheSwatchAndKeepsOpacity) {
         CGRect grid = driver.find("colorGrid").frame;
         CGFloat width = grid.width() / ColorPickerPanel::gridColumns;
         CGFloat height = grid.height() / ColorPickerPanel::gridRows;
-        driver.tap(CGPoint{grid.minX() + (cell.column + 0.5) * width, grid.minY() + (cell.row + 0.5) * height});
+        driver.tap(
+            CGPoint{grid.minX() + (cell.column + 0.5) * width, grid.minY() + (cell.row + 0.5) * height});
         driver.expect("chosen " + hexText(ColorPickerPanel::gridColor(cell.row, cell.column)));
         driver.expect("alpha 0.5");
     }
@@ -79,11 +80,8 @@ TEST(ColorPickerPanelTests, SpectrumTapPicksHueAcrossAndShadeDown) {
         std::string expected;
     };
     std::vector<Case> cases{
-        {0.0, 0.5, "#FF0000"},
-        {1.0 / 3, 0.5, "#00FF00"},
-        {2.0 / 3, 0.5, "#0000FF"},
-        {0.0, 0.0, "#FFFFFF"},
-        {0.0, 0.25, "#FF8080"},
+        {0.0, 0.5, "#FF0000"}, {1.0 / 3, 0.5, "#00FF00"}, {2.0 / 3, 0.5, "#0000FF"},
+        {0.0, 0.0, "#FFFFFF"}, {0.0, 0.25, "#FF8080"},
     };
     for (const auto& example : cases)
         EXPECT_EQ(hexText(ColorPickerPanel::spectrumColor(example.across, example.down)), example.expected);
@@ -107,7 +105,7 @@ TEST(ColorPickerPanelTests, HexFieldTakesValidTextAndRefusesTheRest) {
         std::string expected; // the selection afterwards
     };
     std::vector<Case> cases{
-        {"#00FF80", "#00FF80"}, {"3366cc", "#3366CC"}, {"#12345", "#FF0000"},  {"#GG0000", "#FF0000"},
+        {"#00FF80", "#00FF80"}, {"3366cc", "#3366CC"},   {"#12345", "#FF0000"}, {"#GG0000", "#FF0000"},
         {"", "#FF0000"},        {"#1234567", "#FF0000"}, {"red", "#FF0000"},
     };
     for (const auto& example : cases) {
@@ -149,7 +147,10 @@ TEST(ColorPickerPanelTests, FieldLooksRightInLightAndDark) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         UIDriver driver = makeDriver({}, scheme);
         EXPECT_EQ(driver.find("#FF0000").foreground, UIColor::label().resolved(scheme));
-        auto fields = driver.screen().withKind("RoundedRectangle");
+        std::vector<const LayoutNode*> fields;
+        for (const auto& node : driver.screen().nodes)
+            if (node.shapeName == "RoundedRectangle" && node.fill)
+                fields.push_back(&node);
         ASSERT_FALSE(fields.empty());
         EXPECT_EQ(fields.back()->fill, UIColor::tertiarySystemFill().resolved(scheme));
     }

@@ -4,9 +4,9 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +27,14 @@ const LayoutNode& only(UIDriver& driver, const std::string& kind) {
     if (nodes.size() != 1)
         throw std::runtime_error("expected one " + kind + ", found " + std::to_string(nodes.size()));
     return *nodes.front();
+}
+
+std::vector<const LayoutNode*> shapes(UIDriver& driver, const std::string& name) {
+    std::vector<const LayoutNode*> found;
+    for (const auto& node : driver.screen().nodes)
+        if (node.shapeName == name)
+            found.push_back(&node);
+    return found;
 }
 
 // The pixel at a point, unpremultiplied, as 0...255 components.
@@ -70,7 +78,7 @@ TEST(ToggleTests, TappingOrDraggingTheSwitchSetsTheBinding) {
         bool expected;
     };
     std::vector<Case> cases{
-        {"tap turns on", false, 0, true},   {"tap turns off", true, 0, false},
+        {"tap turns on", false, 0, true},         {"tap turns off", true, 0, false},
         {"drag right turns on", false, 20, true}, {"drag left turns off", true, -20, false},
         {"drag right keeps on", true, 20, true},  {"drag left keeps off", false, -20, false},
     };
@@ -82,8 +90,9 @@ TEST(ToggleTests, TappingOrDraggingTheSwitchSetsTheBinding) {
         else
             driver.drag(point, {point.x + example.drag, point.y});
         driver.expect(example.expected ? "is on" : "is off");
-        EXPECT_EQ(only(driver, "Switch").accessibilityValue.empty() ? driver.find("Wi-Fi").accessibilityValue
-                                                                    : only(driver, "Switch").accessibilityValue,
+        EXPECT_EQ(only(driver, "Switch").accessibilityValue.empty()
+                      ? driver.find("Wi-Fi").accessibilityValue
+                      : only(driver, "Switch").accessibilityValue,
                   example.expected ? "1" : "0")
             << example.name;
     }
@@ -98,18 +107,18 @@ TEST(ToggleTests, TheTitleDoesNotFlipAndSitsLeadingTheSwitchTrailing) {
     EXPECT_EQ(track.frame.size, Metrics::switchSize);
     EXPECT_LT(title.frame.maxX(), track.frame.minX());
     EXPECT_NEAR(track.frame.maxX(), 300 - 16, 0.01); // trailing edge of the padded row
-    auto knobs = driver.screen().withKind("Circle");
+    auto knobs = shapes(driver, "Circle");
     ASSERT_FALSE(knobs.empty());
     EXPECT_EQ(knobs.front()->frame.size, (CGSize{Metrics::switchKnobDiameter, Metrics::switchKnobDiameter}));
 }
 
 TEST(ToggleTests, DisabledSwitchIsDimmedAndIgnoresInput) {
     UIDriver driver(ToggleScreen{.initial = true, .disabled = true}, canvas());
-    CGPoint point = driver.touchPoint(*driver.screen().withKind("Capsule").front());
+    CGPoint point = driver.touchPoint(*shapes(driver, "Capsule").front());
     driver.tap(point);
     driver.drag(point, {point.x - 20, point.y});
     driver.expect("is on");
-    EXPECT_DOUBLE_EQ(driver.screen().withKind("Capsule").front()->opacity, 0.5);
+    EXPECT_DOUBLE_EQ(shapes(driver, "Capsule").front()->opacity, 0.5);
 }
 
 TEST(ToggleTests, TrackColoursInLightAndDark) {
@@ -129,14 +138,15 @@ TEST(ToggleTests, TrackColoursInLightAndDark) {
     };
     for (const auto& example : cases) {
         UIDriver driver(ToggleScreen{.initial = example.on, .tint = example.tint}, canvas(example.scheme));
-        const LayoutNode& track = *driver.screen().withKind("Capsule").front();
+        const LayoutNode& track = *shapes(driver, "Capsule").front();
         EXPECT_EQ(track.fill, example.expected.resolved(example.scheme));
         if (example.on) {
             // Between the track's leading end and the knob on the right, the track colour shows.
             CGPoint inside{track.frame.minX() + 8, track.frame.midY()};
-            expectNear(pixelAt(driver.snapshot(), inside), example.expected.resolved(example.scheme), "track");
+            expectNear(pixelAt(driver.snapshot(), inside), example.expected.resolved(example.scheme),
+                       "track");
         }
-        const LayoutNode& knob = *driver.screen().withKind("Circle").front();
+        const LayoutNode& knob = *shapes(driver, "Circle").front();
         EXPECT_EQ(knob.fill, (RGBA{1, 1, 1, 1}));
         EXPECT_EQ(knob.frame.midX() > track.frame.midX(), example.on);
     }
@@ -199,13 +209,13 @@ TEST(SliderTests, StepsThatDoNotDivideTheRangeStayInside) {
 TEST(SliderTests, LooksInLightAndDarkAndDisabledIgnoresInput) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         UIDriver driver(SliderScreen{.initial = 0.5}, canvas(scheme));
-        auto capsules = driver.screen().withKind("Capsule");
+        auto capsules = shapes(driver, "Capsule");
         ASSERT_EQ(capsules.size(), 2u);
         EXPECT_EQ(capsules[0]->fill, UIColor::systemFill().resolved(scheme));
         EXPECT_EQ(capsules[1]->fill, UIColor::systemBlue().resolved(scheme));
         EXPECT_EQ(capsules[0]->frame.height(), Metrics::sliderTrackHeight);
         EXPECT_NEAR(capsules[1]->frame.maxX(), 114, 0.01);
-        const LayoutNode& thumb = *driver.screen().withKind("Circle").front();
+        const LayoutNode& thumb = *shapes(driver, "Circle").front();
         EXPECT_EQ(thumb.frame.size, (CGSize{28, 28}));
         EXPECT_NEAR(thumb.frame.midX(), 114, 0.01);
         Bitmap pixels = driver.snapshot();
@@ -216,7 +226,7 @@ TEST(SliderTests, LooksInLightAndDarkAndDisabledIgnoresInput) {
     UIDriver driver(SliderScreen{.initial = 0.5, .disabled = true}, canvas());
     driver.tap(CGPoint{200, only(driver, "Slider").frame.midY()});
     driver.expect("value 0.5");
-    EXPECT_DOUBLE_EQ(driver.screen().withKind("Circle").front()->opacity, 0.5);
+    EXPECT_DOUBLE_EQ(shapes(driver, "Circle").front()->opacity, 0.5);
 }
 
 TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
@@ -234,7 +244,13 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
     std::vector<Case> cases{
         {"automatic", ButtonStyle::automatic, ButtonRole::none, {}, false, UIColor::systemBlue(), {}},
         {"plain", ButtonStyle::plain, ButtonRole::none, {}, false, UIColor::label(), {}},
-        {"tinted", ButtonStyle::automatic, ButtonRole::none, Color::orange(), false, UIColor::systemOrange(), {}},
+        {"tinted",
+         ButtonStyle::automatic,
+         ButtonRole::none,
+         Color::orange(),
+         false,
+         UIColor::systemOrange(),
+         {}},
         {"destructive", ButtonStyle::automatic, ButtonRole::destructive, {}, false, UIColor::systemRed(), {}},
         {"cancel", ButtonStyle::automatic, ButtonRole::cancel, {}, false, UIColor::systemBlue(), {}},
         {"bordered",
@@ -251,7 +267,13 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
          false,
          UIColor::systemRed(),
          RGBA{red.red, red.green, red.blue, 0.15}},
-        {"prominent", ButtonStyle::borderedProminent, ButtonRole::none, {}, false, UIColor::whiteColor(), blue},
+        {"prominent",
+         ButtonStyle::borderedProminent,
+         ButtonRole::none,
+         {},
+         false,
+         UIColor::whiteColor(),
+         blue},
         {"disabled", ButtonStyle::automatic, ButtonRole::none, {}, true, UIColor::tertiaryLabel(), {}},
         {"disabled prominent",
          ButtonStyle::borderedProminent,
@@ -270,7 +292,7 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
                             .disabled(example.disabled);
             UIDriver driver(view, canvas(scheme));
             EXPECT_EQ(driver.find("Save").foreground, example.text.resolved(scheme)) << example.name;
-            auto fills = driver.screen().withKind("RoundedRectangle");
+            auto fills = shapes(driver, "RoundedRectangle");
             EXPECT_EQ(fills.size(), example.fill ? 1u : 0u) << example.name;
             if (example.fill && scheme == ColorScheme::light && !fills.empty()) {
                 EXPECT_EQ(fills.front()->fill, example.fill) << example.name;
