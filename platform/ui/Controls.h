@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace platform {
@@ -15,19 +16,29 @@ struct ButtonAction {
     std::function<void()> perform;
 };
 
+// What a button stands for: a destructive button draws red; a cancel button is the one that
+// dismisses without acting.
+enum class ButtonRole { none, destructive, cancel };
+
 // A button: its label laid out as it is. The action is stored, shown in the inspection tree, and
 // run by a host when the button is tapped. `buttonStyle(ButtonStyle::plain)` picks the style: the
 // automatic style tints the label with the accent
-// colour; the plain style leaves it as it is.
+// colour; the plain style leaves it as it is; bordered puts it on a tinted rounded fill and
+// bordered-prominent on a solid one in white. The automatic style and the tint follow `tint`.
+// Disabled buttons draw dimmed and do nothing; held, a button shows its pressed look.
 class Button : public View {
 public:
     Button(ButtonAction action, View label);
     Button(std::string titleKey, std::function<void()> action);
+    Button(ButtonAction action, ButtonRole role, View label);
+    Button(std::string titleKey, ButtonRole role, std::function<void()> action);
 
     const std::shared_ptr<const ButtonAction>& action() const { return action_; }
+    ButtonRole role() const { return role_; }
 
 private:
     std::shared_ptr<const ButtonAction> action_;
+    ButtonRole role_ = ButtonRole::none;
 };
 
 // The default circular activity indicator, 20 by 20 points.
@@ -35,5 +46,7 @@ class ProgressView : public View {
 public:
     ProgressView();
 };
+
+std::ostream& operator<<(std::ostream& out, ButtonRole role);
 
 } // namespace platform

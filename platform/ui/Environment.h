@@ -21,7 +21,7 @@ namespace platform {
 enum class LayoutDirection { leftToRight, rightToLeft };
 enum class TextAlignment { leading, center, trailing };
 enum class SymbolRenderingMode { monochrome, hierarchical, palette, multicolor };
-enum class ButtonStyle { automatic, plain };
+enum class ButtonStyle { automatic, plain, bordered, borderedProminent };
 
 // A value of another module's own in the environment, with its default. A key is a constant whose
 // address is its identity:
@@ -80,6 +80,10 @@ struct EnvironmentValues {
     std::function<void()> requestReview;
 
     // -- controls values --
+    // The colour of controls' active parts (`tint`); none = the accent colour (switches: green).
+    std::optional<Color> tint;
+    // The accent colour: the app's "AccentColor" asset, or systemBlue.
+    Color tintOrAccent() const;
 
     // -- text input values --
     // From `focused`: the focus state of the text fields inside.

@@ -51,6 +51,8 @@ struct KeyboardHandler {
 // (its frame when none is given) or where something inside it draws.
 struct Interaction {
     std::vector<std::function<void()>> taps = {}; // single taps, innermost first
+    // A single tap that needs to know where it landed (root coordinates): tracks, spectra.
+    std::function<void(CGPoint)> tapAt = {};
     std::function<void()> doubleTap = {};
     std::optional<double> longPressDuration = {};
     std::function<void()> longPress = {};

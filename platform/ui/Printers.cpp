@@ -33,7 +33,17 @@ std::ostream& operator<<(std::ostream& out, SymbolRenderingMode mode) {
 }
 
 std::ostream& operator<<(std::ostream& out, ButtonStyle style) {
-    return out << (style == ButtonStyle::plain ? "plain" : "automatic");
+    switch (style) {
+    case ButtonStyle::automatic:
+        return out << "automatic";
+    case ButtonStyle::plain:
+        return out << "plain";
+    case ButtonStyle::bordered:
+        return out << "bordered";
+    case ButtonStyle::borderedProminent:
+        return out << "borderedProminent";
+    }
+    return out;
 }
 
 } // namespace platform

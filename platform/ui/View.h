@@ -235,6 +235,8 @@ public:
     View accessibilityValue(std::string value) const;
 
     // -- controls modifiers --
+    // The colour of switches, sliders, buttons and links inside.
+    View tint(std::optional<Color> color) const;
 
     // -- text input modifiers --
     // Binds the focus of the text field inside: true while it has the keyboard focus; setting it

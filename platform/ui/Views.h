@@ -89,3 +89,8 @@
 #include "platform/ui/TabView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Link.h"
+#include "platform/ui/ColorPickerPanel.h"

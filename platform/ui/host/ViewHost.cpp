@@ -429,6 +429,10 @@ void ViewHost::Impl::tap(const Press& finished, CGPoint location) {
                     action();
             return;
         }
+        if (interaction->tapAt) {
+            interaction->tapAt(location);
+            return;
+        }
     }
     if (finished.buttonAction && finished.buttonAction->perform) {
         finished.buttonAction->perform();
