@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/PickerStyle.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"
 #include "platform/ui/geometry/ShapeStyle.h"
@@ -82,6 +83,7 @@ struct EnvironmentValues {
     // -- text input values --
 
     // -- presentation values --
+    PickerStyle pickerStyle = PickerStyle::automatic;
 
     // -- lists and scrolling values --
 
