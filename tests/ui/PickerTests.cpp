@@ -67,7 +67,7 @@ TEST_F(PickerTests, TheMenuStyleShowsTheChoiceAndChoosesThroughACheckmarkedMenu)
     const LayoutNode& title = driver.find("Refresh");
     const LayoutNode& value = driver.find("6 hours");
     EXPECT_LT(title.frame.midX(), value.frame.midX());
-    EXPECT_EQ(value.foreground, UIColor::systemBlue().resolved(ColorScheme::light));
+    EXPECT_EQ(value.foreground, dialogButtonColor(ButtonRole::none).resolved(ColorScheme::light));
 
     driver.tap("Refresh");
     driver.expect("1 day");
@@ -167,7 +167,7 @@ TEST_F(PickerTests, TheMenuDrawsInBothSchemes) {
     for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         UIDriver driver(View(PickerScreen{}), phone(scheme));
         EXPECT_EQ(driver.find("Refresh").foreground, UIColor::label().resolved(scheme));
-        EXPECT_EQ(driver.find("6 hours").foreground, UIColor::systemBlue().resolved(scheme));
+        EXPECT_EQ(driver.find("6 hours").foreground, dialogButtonColor(ButtonRole::none).resolved(scheme));
         driver.tap("Refresh");
         EXPECT_EQ(driver.find("1 hour").foreground, UIColor::label().resolved(scheme));
         EXPECT_EQ(driver.find("1 hour").text->font.size, 17);

@@ -260,7 +260,7 @@ TEST(PresentationAlertTests, RolesAndPanelAreDrawnInBothSchemes) {
         const LayoutNode& keep = driver.find("Keep");
         EXPECT_EQ(remove.foreground, UIColor::systemRed().resolved(scheme));
         EXPECT_EQ(remove.text->font.weight, 400);
-        EXPECT_EQ(keep.foreground, UIColor::systemBlue().resolved(scheme));
+        EXPECT_EQ(keep.foreground, dialogButtonColor(ButtonRole::none).resolved(scheme));
         EXPECT_EQ(keep.text->font.weight, 600);
         // Two buttons sit side by side, the cancel one first.
         EXPECT_LT(keep.frame.midX(), remove.frame.midX());
