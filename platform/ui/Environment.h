@@ -4,6 +4,7 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextInputTraits.h"
+#include "platform/ui/PickerStyle.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"
 #include "platform/ui/geometry/ShapeStyle.h"
@@ -93,6 +94,7 @@ struct EnvironmentValues {
     TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
 
     // -- presentation values --
+    PickerStyle pickerStyle = PickerStyle::automatic;
 
     // -- lists and scrolling values --
 

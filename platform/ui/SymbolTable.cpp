@@ -60,6 +60,7 @@ const std::unordered_map<std::string, SymbolDefinition>& table() {
         {"chevron.backward", glyph(chevronLeft)},
         {"chevron.right", glyph(chevronRight)},
         {"chevron.forward", glyph(chevronRight)},
+        {"chevron.up.chevron.down", glyph(0xE5D7)}, // unfold_more
         {"checkmark", glyph(check)},
         {"arrow.down", glyph(arrowDownward)},
     };

@@ -4,11 +4,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Task.h"
 #include "platform/foundation/URL.h"
+#include "platform/ui/DialogButton.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Preference.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/State.h"
+#include "platform/ui/Visibility.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/ShapeStyle.h"
 
@@ -261,6 +263,25 @@ public:
     View textInputAutocapitalization(std::optional<TextInputAutocapitalization>) const { return *this; }
 
     // -- presentation modifiers --
+    // A sheet with `content` over the dimmed screen while the flag is true. Its `dismiss`, Escape
+    // and a swipe down close it by setting the flag back; `onDismiss` runs whenever it closes.
+    View sheet(Binding<bool> isPresented, std::function<void()> onDismiss,
+               std::function<View()> content) const;
+    View sheet(Binding<bool> isPresented, std::function<View()> content) const;
+    // Inside a sheet: no swipe down or Escape closes it, only the flag or `dismiss`.
+    View interactiveDismissDisabled(bool disabled = true) const;
+    // Inside a sheet: the grabber at its top edge (none unless visible).
+    View presentationDragIndicator(Visibility visibility) const;
+    // A centred alert while the flag is true; no buttons gives a single "OK".
+    View alert(std::string title, Binding<bool> isPresented, std::vector<DialogButton> buttons,
+               std::optional<std::string> message = {}) const;
+    // An action sheet at the bottom while the flag is true, with a Cancel of its own when no action
+    // has the cancel role.
+    View confirmationDialog(std::string title, Binding<bool> isPresented, Visibility titleVisibility,
+                            std::vector<DialogButton> actions, std::optional<std::string> message = {}) const;
+    // A menu of `items` at the view on a long press or right click.
+    View contextMenu(std::vector<DialogButton> items) const;
+    View pickerStyle(PickerStyle style) const;
 
     // -- lists and scrolling modifiers --
     View listStyle(ListStyle style) const;

@@ -5,6 +5,7 @@
 #include "platform/ui/Elements.h"
 #include "platform/ui/Observable.h"
 #include "platform/ui/ViewGraph.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/cairo/PangoTextMeasurer.h"
 
@@ -67,6 +68,7 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options,
     ElementPtr root = combine(view.resolve(environment, resolve));
     if (options.presentation.frame)
         root = options.presentation.frame(std::move(root), environment, resolve);
+    root = layerPresentations(std::move(root), canvas, resolve);
 
     LayoutTree tree;
     tree.canvasSize = canvas;
