@@ -306,6 +306,8 @@ public:
     View tabViewStyle(TabViewStyle style) const;
 
     // -- animation modifiers --
+    // How the view comes and leaves inside an animated change (see Animation.h).
+    View transition(const class Transition& transition) const;
 
     // A modifier value of the system's own: anything with `View body(View content) const`.
     template <class M> View modifier(const M& modifier) const { return modifier.body(*this); }

@@ -61,6 +61,7 @@
 // Levels of the layer (platform/ui/README.md): geometry and colour; text measurement; views and
 // modifiers; layout; the laid-out node list and the draw list; the Cairo and none backends; hosts.
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Font.h"
@@ -80,6 +81,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stacks.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TimelineView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"

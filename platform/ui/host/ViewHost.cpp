@@ -4,6 +4,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Task.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Element.h"
@@ -25,6 +26,9 @@ constexpr CGFloat tapSlop = 10;
 constexpr double doubleTapInterval = 0.3;
 // A view that changes its own state on every pass would never settle; this bounds one update.
 constexpr int maximumPasses = 16;
+// An animation's next frame; a hair under a display refresh, so that a clock stepping by whole
+// refreshes always finds it due.
+constexpr double frameInterval = 1.0 / 60 - 1e-6;
 
 double now() {
     return Clock::shared()->now().timeIntervalSince1970;
@@ -93,8 +97,11 @@ struct ViewHost::Impl : std::enable_shared_from_this<Impl> {
     std::uint64_t nextPressId = 1;
     double lastTapTime = -1;
     CGPoint lastTapLocation;
+    Animator animator;
+    bool frameScheduled = false;
 
     void invalidate() {
+        animator.captureTransaction();
         bool wasCurrent = !needsUpdate;
         needsUpdate = true;
         if (wasCurrent && onNeedsDisplay)
@@ -111,6 +118,7 @@ struct ViewHost::Impl : std::enable_shared_from_this<Impl> {
 
     bool update();
     void pass();
+    void animate(const RenderOptions& passOptions);
     void syncFocus();
     void focus(const std::string& identity);
     const LayoutNode* keyboardNode(const std::string& identity) const;
@@ -165,8 +173,29 @@ void ViewHost::Impl::pass() {
     }
     subscriptions = std::move(observed);
     hasTree = true;
+    animate(passOptions);
     graph->endPass();
     syncFocus();
+}
+
+// Between layouts the animator shows what moves; while anything does, a pass runs every frame.
+void ViewHost::Impl::animate(const RenderOptions& passOptions) {
+    EnvironmentValues environment;
+    if (passOptions.presentation.environment)
+        passOptions.presentation.environment(environment);
+    if (passOptions.environment)
+        passOptions.environment(environment);
+    animator.present(tree, now(), environment.reduceMotion);
+    if (!animator.isAnimating() || frameScheduled)
+        return;
+    frameScheduled = true;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    MainQueue::main().asyncAfter(frameInterval, [weak] {
+        if (auto self = weak.lock()) {
+            self->frameScheduled = false;
+            self->invalidate();
+        }
+    });
 }
 
 const LayoutNode* ViewHost::Impl::keyboardNode(const std::string& identity) const {
