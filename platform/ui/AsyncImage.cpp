@@ -69,8 +69,11 @@ AsyncImagePhase AsyncImageLoader::phase(const std::optional<URL>& url, double sc
         std::lock_guard lock(mutex_);
         auto key = cacheKey(*url, scale);
         auto found = entries_.find(key);
-        if (found == entries_.end())
+        if (found == entries_.end()) {
+            // The load starts after this layout (on appearance): the view must hear when it ends.
+            anyFinished_.access();
             return AsyncImagePhase::empty();
+        }
         touch(key);
         entry = found->second;
     }
@@ -152,6 +155,7 @@ void AsyncImageLoader::finish(const Key& key, const std::shared_ptr<Entry>& entr
         }
     }
     entry->notifyChanged();
+    anyFinished_.notifyChanged();
 }
 
 void AsyncImageLoader::touch(const Key& key) {

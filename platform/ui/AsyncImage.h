@@ -96,6 +96,8 @@ private:
     void touch(const Key& key);
     void evict();
 
+    // Announces every finished load, for views that read an address before its load started.
+    Observable anyFinished_;
     std::size_t pixelBudget_;
     mutable std::mutex mutex_;
     std::unordered_map<Key, std::shared_ptr<Entry>> entries_;

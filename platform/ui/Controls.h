@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DialogButton.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -16,9 +17,6 @@ struct ButtonAction {
     std::function<void()> perform;
 };
 
-// What a button stands for: a destructive button draws red; a cancel button is the one that
-// dismisses without acting.
-enum class ButtonRole { none, destructive, cancel };
 
 // A button: its label laid out as it is. The action is stored, shown in the inspection tree, and
 // run by a host when the button is tapped. `buttonStyle(ButtonStyle::plain)` picks the style: the

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// What a button in an alert, a dialog or a menu means: the cancel button is set apart and bold,
-// a destructive one is red.
+// What a button means, in a view or in an alert, a dialog or a menu: a destructive button draws red;
+// a cancel button dismisses without acting (in dialogs it is set apart and bold).
 enum class ButtonRole { none, cancel, destructive };
 
 // One button of an alert, a confirmation dialog, a context menu or a popup menu: the presentation

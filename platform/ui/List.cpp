@@ -16,15 +16,6 @@ namespace {
 
 using Perform = std::function<void(const std::vector<std::size_t>&)>;
 
-class ResolvedNode : public ViewNode {
-public:
-    explicit ResolvedNode(ElementList elements) : elements_(std::move(elements)) {}
-    ElementList resolve(const EnvironmentValues&, ResolveContext&) const override { return elements_; }
-
-private:
-    ElementList elements_;
-};
-
 // Headers show in capitals. Letters beyond Latin-1 stay as they are.
 std::string uppercased(const std::string& text) {
     std::string out = text;
@@ -274,10 +265,6 @@ private:
 };
 
 } // namespace
-
-View resolvedView(ElementList elements) {
-    return View(std::make_shared<ResolvedNode>(std::move(elements)));
-}
 
 List::List(std::vector<View> content) : List(View(Group(std::move(content)))) {}
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Section.h"
 #include "platform/ui/State.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Visibility.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,7 +14,6 @@
 namespace platform {
 
 enum class ListStyle : int { plain, insetGrouped };
-enum class Visibility : int { automatic, visible, hidden };
 enum class ListRowAccessory : int { none, disclosureIndicator };
 
 // The look of the lists inside (`.listStyle`), and whether a list or form draws its background
@@ -38,10 +38,6 @@ struct ListLook {
     static constexpr CGFloat deleteButtonWidth = 74; // about
     static constexpr double fullSwipeFraction = 0.6; // of the row's width
 };
-
-// A view that stands for elements already resolved: lets a container resolve its content first,
-// look at what it got, then arrange it with ordinary views.
-View resolvedView(ElementList elements);
 
 // What `onDelete` marks each row with: the row's index in its ForEach, the deletion and the row's
 // swipe state (how far the Delete button shows).

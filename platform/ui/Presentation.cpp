@@ -84,23 +84,10 @@ private:
     Presenter present_;
 };
 
-class ResolvedNode : public ViewNode {
-public:
-    explicit ResolvedNode(ElementList elements) : elements_(std::move(elements)) {}
-    ElementList resolve(const EnvironmentValues&, ResolveContext&) const override { return elements_; }
-
-private:
-    ElementList elements_;
-};
-
 } // namespace
 
 View presenting(View content, std::string kind, Presenter present) {
     return View(std::make_shared<PresenterNode>(std::move(content), std::move(kind), std::move(present)));
-}
-
-View resolvedView(ElementList elements) {
-    return View(std::make_shared<ResolvedNode>(std::move(elements)));
 }
 
 View dimmingView(double opacity, std::function<void()> tapped) {

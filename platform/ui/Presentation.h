@@ -47,10 +47,6 @@ ElementList anchored(ElementList elements, const AnchorFrame& anchor, const std:
 using Presenter = std::function<void(const EnvironmentValues&, ResolveContext&, const AnchorFrame&)>;
 View presenting(View content, std::string kind, Presenter present);
 
-// Elements resolved already, as a view: a layer resolves its content first when its chrome depends
-// on what the content asked for.
-View resolvedView(ElementList elements);
-
 // Shared pieces of the layers.
 // The screen behind a layer, dimmed black at `opacity` (0: clear); it takes every touch, running
 // `tapped` (may be empty) for one.

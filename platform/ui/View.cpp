@@ -80,6 +80,15 @@ private:
     std::function<void(const EnvironmentValues&, PreferenceValues&)> offer_;
 };
 
+class ResolvedNode : public ViewNode {
+public:
+    explicit ResolvedNode(ElementList elements) : elements_(std::move(elements)) {}
+    ElementList resolve(const EnvironmentValues&, ResolveContext&) const override { return elements_; }
+
+private:
+    ElementList elements_;
+};
+
 View wrapped(const View& child, Wrap wrap, bool wrapsEmpty = false) {
     return View(std::make_shared<WrapNode>(child, std::move(wrap), wrapsEmpty));
 }
@@ -498,6 +507,10 @@ std::ostream& operator<<(std::ostream& out, ContentMode mode) {
 }
 std::ostream& operator<<(std::ostream& out, BlendMode mode) {
     return out << blendModeName(mode);
+}
+
+View resolvedView(ElementList elements) {
+    return View(std::make_shared<ResolvedNode>(std::move(elements)));
 }
 
 } // namespace platform

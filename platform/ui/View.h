@@ -246,13 +246,14 @@ public:
     View focused(Binding<bool> isFocused) const;
     // The field has the focus while the value equals `value`; losing it sets none.
     template <class T> View focused(Binding<std::optional<T>> focus, T value) const {
-        return focused(focus.template map<bool>([value](const std::optional<T>& current) { return current == value; },
-                                                [focus, value](bool isFocused) -> std::optional<T> {
-                                                    if (isFocused)
-                                                        return value;
-                                                    std::optional<T> current = focus.get();
-                                                    return current == value ? std::nullopt : current;
-                                                }));
+        return focused(
+            focus.template map<bool>([value](const std::optional<T>& current) { return current == value; },
+                                     [focus, value](bool isFocused) -> std::optional<T> {
+                                         if (isFocused)
+                                             return value;
+                                         std::optional<T> current = focus.get();
+                                         return current == value ? std::nullopt : current;
+                                     }));
     }
     // Runs when return is pressed in a text field inside (after the actions of inner ones).
     View onSubmit(std::function<void()> action) const;
@@ -318,6 +319,10 @@ public:
 private:
     std::shared_ptr<const ViewNode> node_;
 };
+
+// A view that stands for elements already resolved: lets a container resolve its content first,
+// look at what it got, then arrange it with ordinary views.
+View resolvedView(ElementList elements);
 
 struct EmptyView : View {
     EmptyView() = default;

@@ -37,6 +37,11 @@ std::vector<const LayoutNode*> shapes(UIDriver& driver, const std::string& name)
     return found;
 }
 
+// The default tint: the app's accent colour where its bundle has one, systemBlue otherwise.
+UIColor accentColor() {
+    return assetColor("AccentColor").value_or(UIColor::systemBlue());
+}
+
 // The pixel at a point, unpremultiplied, as 0...255 components.
 struct Pixel {
     int red, green, blue, alpha;
@@ -212,14 +217,14 @@ TEST(SliderTests, LooksInLightAndDarkAndDisabledIgnoresInput) {
         auto capsules = shapes(driver, "Capsule");
         ASSERT_EQ(capsules.size(), 2u);
         EXPECT_EQ(capsules[0]->fill, UIColor::systemFill().resolved(scheme));
-        EXPECT_EQ(capsules[1]->fill, UIColor::systemBlue().resolved(scheme));
+        EXPECT_EQ(capsules[1]->fill, accentColor().resolved(scheme));
         EXPECT_EQ(capsules[0]->frame.height(), Metrics::sliderTrackHeight);
         EXPECT_NEAR(capsules[1]->frame.maxX(), 114, 0.01);
         const LayoutNode& thumb = *shapes(driver, "Circle").front();
         EXPECT_EQ(thumb.frame.size, (CGSize{28, 28}));
         EXPECT_NEAR(thumb.frame.midX(), 114, 0.01);
         Bitmap pixels = driver.snapshot();
-        expectNear(pixelAt(pixels, {40, capsules[1]->frame.midY()}), UIColor::systemBlue().resolved(scheme),
+        expectNear(pixelAt(pixels, {40, capsules[1]->frame.midY()}), accentColor().resolved(scheme),
                    "filled track");
         expectNear(pixelAt(pixels, {114, thumb.frame.midY()}), {1, 1, 1, 1}, "thumb");
     }
@@ -239,10 +244,10 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
         UIColor text;
         std::optional<RGBA> fill; // the bordered background, light scheme
     };
-    RGBA blue = UIColor::systemBlue().resolved(ColorScheme::light);
+    RGBA blue = accentColor().resolved(ColorScheme::light);
     RGBA red = UIColor::systemRed().resolved(ColorScheme::light);
     std::vector<Case> cases{
-        {"automatic", ButtonStyle::automatic, ButtonRole::none, {}, false, UIColor::systemBlue(), {}},
+        {"automatic", ButtonStyle::automatic, ButtonRole::none, {}, false, accentColor(), {}},
         {"plain", ButtonStyle::plain, ButtonRole::none, {}, false, UIColor::label(), {}},
         {"tinted",
          ButtonStyle::automatic,
@@ -252,13 +257,13 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
          UIColor::systemOrange(),
          {}},
         {"destructive", ButtonStyle::automatic, ButtonRole::destructive, {}, false, UIColor::systemRed(), {}},
-        {"cancel", ButtonStyle::automatic, ButtonRole::cancel, {}, false, UIColor::systemBlue(), {}},
+        {"cancel", ButtonStyle::automatic, ButtonRole::cancel, {}, false, accentColor(), {}},
         {"bordered",
          ButtonStyle::bordered,
          ButtonRole::none,
          {},
          false,
-         UIColor::systemBlue(),
+         accentColor(),
          RGBA{blue.red, blue.green, blue.blue, 0.15}},
         {"bordered destructive",
          ButtonStyle::bordered,
@@ -343,7 +348,7 @@ TEST(LinkTests, TappingOpensTheDestinationThroughTheEnvironment) {
         EXPECT_EQ(*opened, disabled ? std::vector<std::string>{}
                                     : std::vector<std::string>{"https://example.com/privacy"});
         EXPECT_EQ(driver.find("Privacy").foreground,
-                  (disabled ? UIColor::tertiaryLabel() : UIColor::systemBlue()).resolved(ColorScheme::light));
+                  (disabled ? UIColor::tertiaryLabel() : accentColor()).resolved(ColorScheme::light));
     }
     UIDriver tinted(Link("Terms", *URL::string("https://example.com/terms")).tint(Color::pink()),
                     canvas(ColorScheme::dark));

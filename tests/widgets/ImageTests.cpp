@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/AsyncImage.h"
 #include "platform/ui/SymbolTable.h"
@@ -89,7 +90,8 @@ TEST_F(AsyncImageViewTest, FailureShowsTheWarningSymbolFittedAndExpiresOnTheCloc
     MainQueue::main().runUntilIdle();
     EXPECT_EQ(server.requestCount(), 2) << "a fresh failure is not retried";
     clock->advance(AsyncImageLoader::failureLifetime);
-    layout("/missing");
+    auto again = show("/missing"); // stays on screen while its load runs
+    again->tree();
     MainQueue::main().runUntilIdle();
     EXPECT_EQ(server.requestCount(), 3) << "an expired failure is retried by the next appearance";
     Clock::setShared(nullptr);

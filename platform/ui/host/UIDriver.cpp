@@ -116,10 +116,10 @@ CGPoint UIDriver::touchPoint(const LayoutNode& node) {
 }
 
 void UIDriver::tap(CGPoint point) {
+    // Instantaneous: time moves only when the driver is told to advance it.
     double time = clock_->now().timeIntervalSince1970;
     host_.send(PointerEvent{PointerEvent::Phase::began, point, PointerEvent::Button::primary, time});
-    clock_->advance(0.05);
-    host_.send(PointerEvent{PointerEvent::Phase::ended, point, PointerEvent::Button::primary, time + 0.05});
+    host_.send(PointerEvent{PointerEvent::Phase::ended, point, PointerEvent::Button::primary, time});
     settle();
 }
 
