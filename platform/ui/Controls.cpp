@@ -129,10 +129,14 @@ Button::Button(ButtonAction action, ButtonRole role, View label)
 Button::Button(std::string titleKey, ButtonRole role, std::function<void()> action)
     : Button(ButtonAction{titleKey, std::move(action)}, role, Text(titleKey)) {}
 
+Color accentColor() {
+    return Color(assetColor("AccentColor").value_or(UIColor::systemBlue()));
+}
+
 Color EnvironmentValues::tintOrAccent() const {
     if (tint)
         return *tint;
-    return Color(assetColor("AccentColor").value_or(UIColor::systemBlue()));
+    return accentColor();
 }
 
 View View::tint(std::optional<Color> color) const {

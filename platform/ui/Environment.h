@@ -3,8 +3,8 @@
 #include "platform/foundation/URL.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/TextInputTraits.h"
 #include "platform/ui/PickerStyle.h"
+#include "platform/ui/TextInputTraits.h"
 #include "platform/ui/geometry/Alignment.h"
 #include "platform/ui/geometry/Color.h"
 #include "platform/ui/geometry/ShapeStyle.h"
@@ -49,6 +49,9 @@ struct RedactionReasons {
 // The values a view reads from its surroundings. Modifiers change them for everything inside;
 // `View::environment(&EnvironmentValues::colorScheme, ColorScheme::dark)` sets one; other modules'
 // values are read with `environment[key]` and set with `View::environment(key, value)`.
+// The app's accent colour: its "AccentColor" asset, or systemBlue where the bundle has none.
+Color accentColor();
+
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     LayoutDirection layoutDirection = LayoutDirection::leftToRight;

@@ -68,7 +68,7 @@ public:
 
 private:
     View menu(std::optional<std::size_t> chosen, bool enabled) const {
-        Color tint = Color(assetColor("AccentColor").value_or(UIColor::systemBlue()));
+        Color tint = accentColor();
         std::string current = chosen ? model_.labels[*chosen] : std::string();
         View value = HStack(VerticalAlignment::center, 4,
                             {Text::verbatim(current),

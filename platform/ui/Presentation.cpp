@@ -118,7 +118,7 @@ View panelSeparator() {
 Color dialogButtonColor(ButtonRole role) {
     if (role == ButtonRole::destructive)
         return Color::red();
-    return Color(assetColor("AccentColor").value_or(UIColor::systemBlue()));
+    return accentColor();
 }
 
 std::function<void()> closing(Binding<bool> isPresented) {

@@ -86,15 +86,11 @@ private:
     ElementList elements_;
 };
 
-Color accent() {
-    return Color(assetColor("AccentColor").value_or(UIColor::systemBlue()));
-}
-
 View tabBar(const std::vector<Tab>& tabs, int selected, const std::function<void(int)>& select) {
     std::vector<View> buttons;
     for (int index = 0; index < static_cast<int>(tabs.size()); ++index) {
         const TabItem& item = tabs[static_cast<std::size_t>(index)].item;
-        Color tint = index == selected ? accent() : Color(UIColor::systemGray());
+        Color tint = index == selected ? accentColor() : Color(UIColor::systemGray());
         buttons.push_back(
             VStack(HorizontalAlignment::center, 2,
                    {View(Image::systemName(item.systemImage)

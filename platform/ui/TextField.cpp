@@ -140,7 +140,7 @@ public:
         TextLayoutRun style;
         style.font = ResolvedFont::of(font);
         style.tracking = environment.tracking.value_or(0);
-        RGBA accent = environment.resolve(Color(assetColor("AccentColor").value_or(UIColor::systemBlue())));
+        RGBA accent = environment.resolve(accentColor());
         RGBA selection = accent;
         selection.alpha *= selectionOpacity;
         FieldColors colors{
