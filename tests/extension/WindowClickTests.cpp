@@ -12,6 +12,7 @@
 #include "tests/store/ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tallyfern;
@@ -110,9 +112,16 @@ protected:
         auto window = found.out.substr(0, found.out.find('\n'));
         if (found.exitCode != 0 || window.empty())
             return {};
-        auto geometry = runToEnd({"xdotool", "getwindowgeometry", "--shell", window});
-        auto at = geometry.out.find("WIDTH=");
-        return {window, at == std::string::npos ? 0 : std::atoi(geometry.out.c_str() + at + 6)};
+        // A window just mapped may not report its size yet; ask again for a while.
+        for (int attempt = 0; attempt < 10 * patienceSeconds; ++attempt) {
+            auto geometry = runToEnd({"xdotool", "getwindowgeometry", "--shell", window});
+            auto at = geometry.out.find("WIDTH=");
+            int width = at == std::string::npos ? 0 : std::atoi(geometry.out.c_str() + at + 6);
+            if (width > 0)
+                return {window, width};
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {window, 0};
     }
 
     void click(const std::string& window, platform::CGPoint point, double scale) {
