@@ -183,6 +183,10 @@ TextMetrics metricsOf(PangoLayout* layout) {
 class UncachedPangoMeasurer : public TextMeasurer {
 public:
     TextMetrics measure(const TextLayoutRequest& request) const override {
+        // The font map's FreeType faces are shared by every thread's context, and FreeType does
+        // not lock them: one measurement at a time.
+        static std::mutex freetype;
+        std::lock_guard lock(freetype);
         return metricsOf(makeLayout(request).get());
     }
 };
