@@ -1,5 +1,6 @@
 #include "APIRecords.h"
 
+#include "platform/foundation/HexDigit.h"
 #include "platform/foundation/UTF8.h"
 
 #include <cstdint>
@@ -25,10 +26,9 @@ std::optional<std::uint32_t> numericReference(const std::string& digits, int bas
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : digits) {
-        int digit = c >= '0' && c <= '9'                 ? c - '0'
-                    : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                         : -1;
+        int digit = base == 16             ? platform::hexDigitValue(static_cast<unsigned char>(c))
+                    : c >= '0' && c <= '9' ? c - '0'
+                                           : -1;
         if (digit < 0)
             return std::nullopt;
         value = value * base + digit;

@@ -1,6 +1,7 @@
 #include "JSON.h"
 
 #include "UTF8.h"
+#include "platform/foundation/HexDigit.h"
 
 #include <cmath>
 #include <functional>
@@ -47,11 +48,7 @@ std::optional<unsigned> hexQuad(const Data& data, std::size_t at) {
         return std::nullopt;
     unsigned value = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
-        char c = data[i];
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
+        int digit = hexDigitValue(static_cast<unsigned char>(data[i]));
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<unsigned>(digit);

@@ -1,5 +1,7 @@
 #include "UUID.h"
 
+#include "platform/foundation/HexDigit.h"
+
 #include <cctype>
 #include <random>
 
@@ -14,15 +16,6 @@ std::mt19937_64& generator() {
         return std::mt19937_64(seed);
     }()};
     return engine;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -50,7 +43,7 @@ std::optional<UUID> UUID::fromString(const std::string& text) {
             ++i;
             continue;
         }
-        int high = hexValue(text[i]), low = hexValue(text[i + 1]);
+        int high = hexDigitValue(text[i]), low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Hash.h"
+#include "platform/foundation/HexDigit.h"
 #include "platform/foundation/JSON.h"
 
 #include <algorithm>
@@ -26,26 +27,17 @@ RGBA rgb255(int r, int g, int b, double alpha = 1) {
     return {r / 255.0, g / 255.0, b / 255.0, alpha};
 }
 
-int hexDigit(char32_t c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
 // The hexadecimal reading of a scanner: optional "0x", then digits up to the first other character.
 std::uint64_t scanHex(const std::u32string& text) {
     std::size_t i = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hexDigit(text[2]) >= 0)
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        hexDigitValue(text[2]) >= 0)
         i = 2;
     std::uint64_t value = 0;
-    for (; i < text.size() && hexDigit(text[i]) >= 0; ++i) {
+    for (; i < text.size() && hexDigitValue(text[i]) >= 0; ++i) {
         if (value > (UINT64_MAX >> 4))
             return UINT64_MAX;
-        value = value << 4 | static_cast<std::uint64_t>(hexDigit(text[i]));
+        value = value << 4 | static_cast<std::uint64_t>(hexDigitValue(text[i]));
     }
     return value;
 }
