@@ -1,7 +1,7 @@
 // The gallery: every control and container of the view layer, in a window or rendered to PNG.
 #include "Gallery.h"
+#include "GalleryRender.h"
 #include "platform/ui/cairo/CairoRenderer.h"
-#include "platform/ui/host/ViewHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,15 +31,9 @@ int render(const std::filesystem::path& folder, double scale, const std::string&
         if (!only.empty() && page.name != only)
             continue;
         for (auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark}) {
-            platform::RenderOptions options;
-            options.size = {gallery::pageWidth, gallery::pageHeight};
-            options.scale = scale;
-            options.colorScheme = scheme;
-            platform::ViewHost host(page.view, options);
-            auto file =
-                folder / (page.name + (scheme == platform::ColorScheme::dark ? "-dark" : "-light") + ".png");
+            auto file = folder / gallery::pictureName(page, scheme);
             try {
-                platform::writePNG(host.draw(), file);
+                platform::writePNG(gallery::renderPage(page, scheme, scale), file);
             } catch (const std::exception& failure) {
                 std::cerr << "gallery: " << failure.what() << "\n";
                 return 1;

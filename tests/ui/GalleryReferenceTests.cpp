@@ -1,0 +1,273 @@
+// The gallery's pages against their reference pictures, and the reviewed checksums that keep a
+// reference from being regenerated without a person looking at it.
+#include "platform/imageio/Decoders.h"
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "tests/support/Sha256.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/gallery/GalleryRender.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path referenceFolder = fs::path(TF_SOURCE_DIR) / "tests/ui/gallery";
+const fs::path outputFolder = TF_GALLERY_TEST_OUTPUT;
+const char* const regenerate = "tools/gallery/update-references";
+
+// Fonts antialias a little differently from one build of the libraries to the next; a control
+// drawn differently changes far more pixels, by far more.
+struct Tolerance {
+    int channel = 24;              // out of 255, per channel
+    double pixelFraction = 0.0003; // of the picture's pixels may differ by more
+};
+
+struct Comparison {
+    bool sameSize = false;
+    long differing = 0; // pixels with a channel off by more than the tolerance
+    int largest = 0;    // the largest channel difference
+    Bitmap diff;        // the expected picture faded to grey, differing pixels in red
+    bool matches(const Bitmap& expected, Tolerance tolerance) const {
+        return sameSize && differing <= long(tolerance.pixelFraction * expected.width * expected.height);
+    }
+};
+
+std::uint8_t channelAt(const Bitmap& bitmap, int x, int y, int channel) {
+    return bitmap.pixels[std::size_t(y) * bitmap.stride + std::size_t(x) * 4 + channel];
+}
+
+Comparison compare(const Bitmap& expected, const Bitmap& actual, Tolerance tolerance) {
+    Comparison result;
+    result.sameSize = expected.width == actual.width && expected.height == actual.height;
+    if (!result.sameSize)
+        return result;
+    result.diff = imageio::makeBitmap(expected.width, expected.height);
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x) {
+            int largest = 0, sum = 0;
+            for (int channel = 0; channel < 4; ++channel) {
+                int a = channelAt(expected, x, y, channel), b = channelAt(actual, x, y, channel);
+                largest = std::max(largest, std::abs(a - b));
+                sum += a;
+            }
+            result.largest = std::max(result.largest, largest);
+            bool differs = largest > tolerance.channel;
+            result.differing += differs;
+            auto* out =
+                reinterpret_cast<std::uint32_t*>(&result.diff.pixels[std::size_t(y) * result.diff.stride]) +
+                x;
+            std::uint32_t grey = 0xc0 + std::uint32_t(sum / 4) / 4;
+            *out = differs ? 0xffff0000u : 0xff000000u | grey << 16 | grey << 8 | grey;
+        }
+    return result;
+}
+
+std::optional<Bitmap> readPNG(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return imageio::decodePNG(bytes.str());
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::set<std::string> referencePictures() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(referenceFolder))
+        if (entry.path().extension() == ".png")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+const ColorScheme schemes[] = {ColorScheme::light, ColorScheme::dark};
+
+TEST(GalleryReferences, EveryPageHasBothPicturesAndEveryPictureAPage) {
+    std::set<std::string> expected;
+    for (const auto& page : gallery::galleryPages())
+        for (auto scheme : schemes)
+            expected.insert(gallery::pictureName(page, scheme));
+    std::set<std::string> present = referencePictures();
+    for (const auto& name : expected)
+        EXPECT_TRUE(present.count(name))
+            << name << " is missing from " << referenceFolder << "; run " << regenerate;
+    for (const auto& name : present)
+        EXPECT_TRUE(expected.count(name))
+            << name << " shows no page any more; delete it and its checksum line";
+}
+
+// CHECKSUMS is `sha256sum` output that a person pasted after looking at the pictures: a picture
+// regenerated without that review fails here even though it matches what the pages draw.
+TEST(GalleryReferences, ChecksumsVouchForEveryPicture) {
+    std::ifstream list(referenceFolder / "CHECKSUMS");
+    ASSERT_TRUE(list) << "no " << referenceFolder / "CHECKSUMS";
+    std::map<std::string, std::string> vouched;
+    std::string line;
+    for (int number = 1; std::getline(list, line); ++number) {
+        if (line.empty())
+            continue;
+        bool wellFormed = line.size() > 66 && line.substr(64, 2) == "  " &&
+                          line.find_first_not_of("0123456789abcdef") == 64;
+        ASSERT_TRUE(wellFormed) << "CHECKSUMS line " << number << " is not \"<sha256>  <file>\": " << line;
+        vouched[line.substr(66)] = line.substr(0, 64);
+    }
+    for (const auto& name : referencePictures()) {
+        std::string digest = tftest::sha256Hex(readFile(referenceFolder / name));
+        auto found = vouched.find(name);
+        if (found == vouched.end())
+            ADD_FAILURE() << name << " has no line in CHECKSUMS; after looking at it, add:\n"
+                          << digest << "  " << name;
+        else if (found->second != digest)
+            ADD_FAILURE() << name
+                          << " changed since it was reviewed; after looking at it, put in CHECKSUMS:\n"
+                          << digest << "  " << name;
+        if (found != vouched.end())
+            vouched.erase(found);
+    }
+    for (const auto& [name, digest] : vouched)
+        ADD_FAILURE() << "CHECKSUMS names " << name << ", which is not in " << referenceFolder;
+}
+
+struct PictureCase {
+    std::string page;
+    ColorScheme scheme;
+};
+
+std::vector<PictureCase> pictureCases() {
+    std::vector<PictureCase> cases;
+    for (const auto& page : gallery::galleryPages())
+        for (auto scheme : schemes)
+            cases.push_back({page.name, scheme});
+    return cases;
+}
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.page << (c.scheme == ColorScheme::dark ? " dark" : " light");
+}
+
+class GalleryPicture : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(GalleryPicture, MatchesItsReference) {
+    auto pages = gallery::galleryPages();
+    auto page = std::find_if(pages.begin(), pages.end(),
+                             [&](const auto& each) { return each.name == GetParam().page; });
+    ASSERT_NE(page, pages.end());
+    std::string name = gallery::pictureName(*page, GetParam().scheme);
+    Bitmap actual = gallery::renderPage(*page, GetParam().scheme, 1);
+
+    auto expected = readPNG(referenceFolder / name);
+    Comparison comparison;
+    if (expected)
+        comparison = compare(*expected, actual, {});
+    if (expected && comparison.matches(*expected, {}))
+        return;
+
+    fs::create_directories(outputFolder);
+    fs::path actualFile = outputFolder / name;
+    writePNG(actual, actualFile);
+    if (!expected)
+        FAIL() << "no readable reference " << referenceFolder / name << "; the page now draws " << actualFile
+               << "; run " << regenerate;
+    if (!comparison.sameSize)
+        FAIL() << name << " is " << actual.width << " by " << actual.height << ", its reference "
+               << expected->width << " by " << expected->height << "; the page now draws " << actualFile;
+    fs::path diffFile = outputFolder / (fs::path(name).stem().string() + "-diff.png");
+    writePNG(comparison.diff, diffFile);
+    FAIL() << name << ": " << comparison.differing << " pixels differ (by up to " << comparison.largest
+           << "); the page now draws " << actualFile << ", the differences in red: " << diffFile
+           << "; if the change is meant, run " << regenerate << " and review the pictures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryPicture, testing::ValuesIn(pictureCases()),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             std::string name = info.param.page +
+                                                (info.param.scheme == ColorScheme::dark ? "_dark" : "_light");
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A flat picture with a few shapes, at page size, to compare changed copies against.
+Bitmap fixture() {
+    Bitmap bitmap = imageio::makeBitmap(393, 852);
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x) {
+            std::uint32_t colour = (x / 40 + y / 40) % 2 ? 0xff3478f6u : 0xfff2f2f7u;
+            reinterpret_cast<std::uint32_t*>(&bitmap.pixels[std::size_t(y) * bitmap.stride])[x] = colour;
+        }
+    return bitmap;
+}
+
+// Brightens (or darkens) a rectangle of the picture.
+void change(Bitmap& bitmap, int left, int top, int width, int height, int by) {
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            for (int channel = 0; channel < 3; ++channel) {
+                auto& value = bitmap.pixels[std::size_t(y) * bitmap.stride + std::size_t(x) * 4 + channel];
+                value = std::uint8_t(std::clamp(int(value) + by, 0, 255));
+            }
+}
+
+TEST(GalleryReferences, ComparisonToleratesAntialiasingButNotAChangedControl) {
+    struct Case {
+        const char* what;
+        void (*change)(Bitmap&);
+        bool matches;
+    };
+    const Case cases[] = {
+        {"the same picture", [](Bitmap&) {}, true},
+        {"every pixel a little off", [](Bitmap& b) { change(b, 0, 0, 393, 852, 20); }, true},
+        {"glyph edges antialiased differently",
+         [](Bitmap& b) {
+             for (int i = 0; i < 40; ++i)
+                 change(b, 10 + i * 9, 100, 1, 2, -120);
+         },
+         true},
+        {"a 12-point swatch in another colour", [](Bitmap& b) { change(b, 200, 300, 12, 12, -120); }, false},
+        {"a separator line darker", [](Bitmap& b) { change(b, 20, 500, 280, 1, -90); }, false},
+    };
+    Bitmap expected = fixture();
+    for (const auto& c : cases) {
+        Bitmap actual = expected;
+        c.change(actual);
+        EXPECT_EQ(compare(expected, actual, {}).matches(expected, {}), c.matches) << c.what;
+    }
+    Bitmap smaller = imageio::makeBitmap(393, 800);
+    EXPECT_FALSE(compare(expected, smaller, {}).matches(expected, {})) << "a picture of another size";
+}
+
+TEST(GalleryReferences, Sha256GivesTheKnownDigests) {
+    struct Case {
+        std::string input;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits after the padding, which takes a second block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1'000'000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tftest::sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
+}
+
+} // namespace
