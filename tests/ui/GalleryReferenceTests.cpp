@@ -1,8 +1,10 @@
 // The gallery's pages against their reference pictures, and the reviewed checksums that keep a
 // reference from being regenerated without a person looking at it.
+#include "platform/foundation/Bundle.h"
 #include "platform/imageio/Decoders.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "tests/support/Sha256.h"
+#include "tests/support/TemporaryHome.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/GalleryRender.h"
 
@@ -163,7 +165,16 @@ void PrintTo(const PictureCase& c, std::ostream* out) {
     *out << c.page << (c.scheme == ColorScheme::dark ? " dark" : " light");
 }
 
-class GalleryPicture : public testing::TestWithParam<PictureCase> {};
+class GalleryPicture : public testing::TestWithParam<PictureCase> {
+protected:
+    // The pages are drawn as the gallery program draws them: with its bundle, not the app's, whose
+    // accent colour and strings would change the controls.
+    static void SetUpTestSuite() {
+        platform::Bundle::setMain(platform::Bundle::folderForExecutable(fs::path(TF_BIN_DIR) / "gallery")
+                                      .value_or(fs::path(TF_BIN_DIR) / "gallery.bundle"));
+    }
+    static void TearDownTestSuite() { tftest::useAppBundle(); }
+};
 
 TEST_P(GalleryPicture, MatchesItsReference) {
     auto pages = gallery::galleryPages();
