@@ -16,7 +16,9 @@ namespace {
 View pagePicker(const std::vector<GalleryPage>& pages) {
     std::vector<View> rows;
     for (const auto& page : pages)
-        rows.push_back(NavigationLink(page.view, Text::verbatim(page.name)));
+        // Rows of links to screens, with their chevrons.
+        rows.push_back(NavigationLink(page.view, Text::verbatim(page.name))
+                           .environment(&EnvironmentValues::showsNavigationChevron, true));
     return NavigationStack(List(rows).navigationTitle("Gallery"));
 }
 
