@@ -1,4 +1,6 @@
 #include "platform/foundation/MainQueue.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/window/AppHost.h"
 #include "platform/ui/window/AppWindow.h"
 #include "tests/window/VirtualDisplay.h"
 
@@ -55,8 +57,58 @@ void IdleAppWindow(benchmark::State& state) {
     state.counters["frames_while_idle"] = frames - 1;
 }
 
+View statistic(const std::string& title, const std::string& value) {
+    return HStack({View(Text(title)), View(Spacer()),
+                   View(Text::verbatim(value).foregroundStyle(Color(UIColor::secondaryLabel())))});
+}
+
+// A settings form, as the app's screens have them.
+struct SettingsForm {
+    View body(ViewContext& context) const {
+        auto name = context.state("name", std::string("Morning Walks"));
+        auto notify = context.state("notify", true);
+        auto compact = context.state("compact", false);
+        return NavigationStack(Form({View(Section(std::vector<View>{
+                                         View(TextField("Name", name.binding())),
+                                         View(Toggle("Notifications", notify.binding())),
+                                         View(Toggle("Compact Numbers", compact.binding())),
+                                     })),
+                                     View(Section(std::vector<View>{
+                                         statistic("Subscribers", "12,400"),
+                                         statistic("Views", "1.2M"),
+                                     }))})
+                                   .navigationTitle("Settings"));
+    }
+};
+
+// The same for a view host in the app's window showing a form.
+void IdleAppHostWithForm(benchmark::State& state) {
+    tftest::VirtualDisplay display;
+    if (display.name().empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    AppHost app(SettingsForm{}, AppHostOptions{.title = "idle form", .scale = 1});
+    app.runPending();
+    int frames = app.frameCount();
+    double used = 0, elapsed = 0;
+    for (auto _ : state) {
+        double before = processorSeconds();
+        auto start = std::chrono::steady_clock::now();
+        MainQueue::main().asyncAfter(10, [&app] { app.stop(); });
+        app.run();
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        used = processorSeconds() - before;
+    }
+    state.counters["cpu_ms"] = used * 1000;
+    state.counters["cpu_percent"] = elapsed > 0 ? 100 * used / elapsed : 0;
+    state.counters["frames_while_idle"] = app.frameCount() - frames;
+}
+
 } // namespace
 
 BENCHMARK(IdleAppWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK(IdleAppHostWithForm)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

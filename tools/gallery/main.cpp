@@ -1,6 +1,7 @@
 // The gallery: every control and container of the view layer, in a window or rendered to PNG.
 #include "Gallery.h"
 #include "GalleryRender.h"
+#include "GalleryWindow.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ int usage(const char* message) {
     if (message)
         std::cerr << "gallery: " << message << "\n";
     std::cerr << "usage: gallery --out FOLDER [--scale N] [--page NAME]   render every page, light and dark\n"
+                 "       gallery --window [--page NAME]                  show the pages in a window\n"
                  "       gallery --list                                  list the pages\n";
     return 2;
 }
@@ -54,7 +56,7 @@ int render(const std::filesystem::path& folder, double scale, const std::string&
 int main(int argc, char** argv) {
     std::string out, page;
     double scale = 2;
-    bool list = false;
+    bool list = false, window = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
             if (!given)
                 return usage("--page needs a name");
             page = given;
+        } else if (argument == "--window") {
+            window = true;
         } else if (argument == "--list") {
             list = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -93,6 +97,8 @@ int main(int argc, char** argv) {
             std::cout << each.name << "\n";
         return 0;
     }
+    if (window)
+        return gallery::showInWindow(page);
     if (out.empty())
         return usage("say where the pictures go with --out");
     return render(out, scale, page);

@@ -59,6 +59,8 @@ public:
     bool isActive() const { return active_; }
     CGSize size() const { return size_; }
     double scale() const { return scale_; }
+    // The window system's coordinates per point (text input rectangles are given in them).
+    double unitsPerPoint() const { return unitsPerPoint_; }
     int frameCount() const { return frames_; }
     std::uint32_t windowID() const { return SDL_GetWindowID(window_); }
 
