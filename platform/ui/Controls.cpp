@@ -76,7 +76,7 @@ public:
                 Interaction{.pressed = [pressed](bool down) { pressed.set(down); }});
 
         EnvironmentValues inner = environment;
-        if (!enabled && (bordered || style == ButtonStyle::automatic || role_ == ButtonRole::destructive))
+        if (!enabled)
             inner.foregroundStyles = {Color(UIColor::tertiaryLabel())};
         else if (style == ButtonStyle::borderedProminent)
             inner.foregroundStyles = {Color::white()};

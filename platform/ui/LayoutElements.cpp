@@ -1,4 +1,5 @@
 #include "platform/ui/Elements.h"
+#include "platform/ui/Metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,9 +97,10 @@ CGSize SpacerElement::sizeThatFits(const ProposedViewSize& proposal, LayoutConte
 }
 
 CGSize DividerElement::sizeThatFits(const ProposedViewSize& proposal, LayoutContext&) const {
+    // A hairline: one pixel at scale 2.
     if (stackAxis_ == Axis::horizontal)
-        return {1, proposal.height.value_or(0)};
-    return {proposal.width.value_or(0), 1};
+        return {Metrics::separatorThickness, proposal.height.value_or(0)};
+    return {proposal.width.value_or(0), Metrics::separatorThickness};
 }
 
 void DividerElement::describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,

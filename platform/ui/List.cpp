@@ -114,7 +114,10 @@ class ListContentNode : public ViewNode {
 public:
     explicit ListContentNode(View content) : content_(std::move(content)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        ElementList elements = content_.resolve(environment, context);
+        // Navigation links among the rows show the disclosure chevron.
+        EnvironmentValues rows = environment;
+        rows.showsNavigationChevron = true;
+        ElementList elements = content_.resolve(rows, context);
         std::vector<SectionParts> sections;
         ElementList loose;
         auto flush = [&] {
@@ -285,13 +288,12 @@ View View::onDelete(std::function<void(const std::vector<std::size_t>&)> perform
 View View::listRowAccessory(ListRowAccessory accessory) const {
     if (accessory == ListRowAccessory::none)
         return *this;
-    return HStack(
-        VerticalAlignment::center, 8,
-        {*this, Spacer(0),
-         Image::systemName("chevron.right")
-             .font(Font::system(Font::TextStyle::footnote, Font::Design::default_, Font::Weight::semibold))
-             .foregroundColor(Color(UIColor::systemGray3()))
-             .accessibilityIdentifier("listRowChevron")});
+    return HStack(VerticalAlignment::center, 8,
+                  {*this, Spacer(0),
+                   Image::systemName("chevron.right")
+                       .font(Font::system(13, Font::Weight::semibold))
+                       .foregroundColor(Color(UIColor::tertiaryLabel()))
+                       .accessibilityIdentifier("listRowChevron")});
 }
 
 } // namespace platform

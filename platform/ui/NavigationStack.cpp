@@ -133,12 +133,15 @@ View bar(const std::string& title, NavigationBarTitleDisplayMode mode,
                         .minHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
                         .maxHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
                         .alignment = Alignment::leading}));
-    View hairline = Rectangle().fill(Color(UIColor::separator())).frame({}, Metrics::separatorThickness);
-    return VStack(HorizontalAlignment::center, 0, rows)
-        .padding(Edge::top, navigationBarTopInset)
-        .background(barBackground())
-        .overlay(hairline, Alignment::bottom)
-        .accessibilityIdentifier("navigationBar");
+    View drawn = VStack(HorizontalAlignment::center, 0, rows)
+                     .padding(Edge::top, navigationBarTopInset)
+                     .background(barBackground());
+    // A large title at rest sits on the screen without the hairline the inline bar draws.
+    if (!large)
+        drawn = drawn.overlay(
+            Rectangle().fill(Color(UIColor::separator())).frame({}, Metrics::separatorThickness),
+            Alignment::bottom);
+    return drawn.accessibilityIdentifier("navigationBar");
 }
 
 class NavigationStackNode : public ViewNode {

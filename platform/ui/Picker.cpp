@@ -62,22 +62,24 @@ public:
         bool enabled = environment.isEnabled;
         if (environment.pickerStyle == PickerStyle::segmented)
             return segmented(model_, chosen, enabled).resolve(environment, context);
-        return menu(chosen, enabled).resolve(environment, context);
+        // In a form row the value reads as secondary text; on its own it is the tinted control.
+        Color valueColor = environment.showsNavigationChevron ? Color(UIColor::secondaryLabel())
+                                                              : environment.tintOrAccent();
+        return menu(chosen, enabled, valueColor).resolve(environment, context);
     }
     std::string_view identityKind() const override { return "Picker"; }
 
 private:
-    View menu(std::optional<std::size_t> chosen, bool enabled) const {
-        Color tint = accentColor();
+    View menu(std::optional<std::size_t> chosen, bool enabled, Color valueColor) const {
         std::string current = chosen ? model_.labels[*chosen] : std::string();
         View value = HStack(VerticalAlignment::center, 4,
                             {Text::verbatim(current),
                              Image::systemName("chevron.up.chevron.down").font(Font::system(13))})
-                         .foregroundColor(enabled ? tint : Color(UIColor::tertiaryLabel()));
+                         .foregroundColor(enabled ? valueColor : Color(UIColor::tertiaryLabel()));
         View row = HStack({Text(model_.title)
                                .foregroundColor(enabled ? Color::primary() : Color(UIColor::tertiaryLabel())),
                            Spacer(), value})
-                       .frame({.maxWidth = infinity, .minHeight = Metrics::minimumRowHeight})
+                       .frame({.maxWidth = infinity})
                        .contentShape(Rectangle())
                        .accessibilityValue(current);
         auto model = model_;

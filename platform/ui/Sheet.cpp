@@ -26,6 +26,13 @@ constexpr CGFloat flickShare = 0.5;
 // Pulling a sheet that cannot be dismissed moves it this much of the finger's way.
 constexpr CGFloat resistance = 0.15;
 
+// A sheet lies on the elevated background: white, or in the dark a grey lifted off the black
+// screen behind it (#1C1C1E).
+UIColor sheetBackground() {
+    return UIColor::dynamic(UIColor::systemBackground().resolved(ColorScheme::light),
+                            UIColor::secondarySystemBackground().resolved(ColorScheme::dark));
+}
+
 class SettingNode : public ViewNode {
 public:
     SettingNode(View child, std::function<void(SheetSettings&)> apply)
@@ -69,7 +76,7 @@ public:
                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
                          .frame(screen_.width, height)
                          .background(RoundedRectangle(Metrics::sheetCornerRadius)
-                                         .fill(UIColor::systemBackground())
+                                         .fill(sheetBackground())
                                          // Only the top corners are rounded: the bottom ones lie
                                          // below the screen's edge.
                                          .padding(Edge::bottom, -Metrics::sheetCornerRadius))

@@ -85,10 +85,8 @@ private:
 class DividerNode : public ViewNode {
 public:
     ElementList resolve(const EnvironmentValues& environment, ResolveContext&) const override {
-        UIColor separator = UIColor::dynamic({60 / 255.0, 60 / 255.0, 67 / 255.0, 0.29},
-                                             {84 / 255.0, 84 / 255.0, 88 / 255.0, 0.6});
         return {std::make_shared<DividerElement>(environment.stackAxis,
-                                                 separator.resolved(environment.colorScheme))};
+                                                 UIColor::separator().resolved(environment.colorScheme))};
     }
 };
 

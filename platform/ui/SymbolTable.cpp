@@ -7,19 +7,23 @@ namespace platform {
 namespace {
 
 // Codepoints of the Material Icons font.
-constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA, chevronLeft = 0xE5CB,
-                   chevronRight = 0xE5CC, circle = 0xEF4A, home = 0xE88A, infoOutline = 0xE88F,
-                   iosShare = 0xE6B8, lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158, northEast = 0xF1E1,
-                   notificationsActive = 0xE7F7, questionMark = 0xEB8B, refresh = 0xE5D5, schedule = 0xE8B5,
-                   search = 0xE8B6, settings = 0xE8B8, star = 0xE838, tag = 0xE9EF, textFields = 0xE262,
-                   warningAmber = 0xF083, watchLater = 0xE924;
+constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA,
+                   chevronLeft = 0xE5CB, chevronRight = 0xE5CC, circle = 0xEF4A, home = 0xE88A,
+                   infoOutline = 0xE88F, iosShare = 0xE6B8, lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158,
+                   northEast = 0xF1E1, notificationsActive = 0xE7F7, questionMark = 0xEB8B, refresh = 0xE5D5,
+                   schedule = 0xE8B5, search = 0xE8B6, settings = 0xE8B8, star = 0xE838, tag = 0xE9EF,
+                   textFields = 0xE262, warningAmber = 0xF083, watchLater = 0xE924;
 
 // The glyph is a little smaller than the disc it sits on, so that a ring of the disc shows round it.
 constexpr double onDisc = 0.6;
 
-SymbolDefinition glyph(char32_t codepoint) {
-    return {{{codepoint}}};
+SymbolDefinition glyph(char32_t codepoint, double scale = 1.0) {
+    return {{{codepoint, false, scale}}};
 }
+
+// The font's chevrons fill only the middle half of their em; the phone's fill most of the symbol's
+// height (a 13-point disclosure chevron is about 7 x 12).
+constexpr double chevronScale = 1.8;
 
 // A "*.circle.fill" symbol: the glyph as the primary layer over a filled disc as the secondary.
 SymbolDefinition overDisc(char32_t codepoint, double scale = onDisc) {
@@ -56,10 +60,10 @@ const std::unordered_map<std::string, SymbolDefinition>& table() {
         {"textformat", glyph(textFields)},
         {"clock", glyph(schedule)},
         {"clock.fill", glyph(watchLater)},
-        {"chevron.left", glyph(chevronLeft)},
-        {"chevron.backward", glyph(chevronLeft)},
-        {"chevron.right", glyph(chevronRight)},
-        {"chevron.forward", glyph(chevronRight)},
+        {"chevron.left", glyph(chevronLeft, chevronScale)},
+        {"chevron.backward", glyph(chevronLeft, chevronScale)},
+        {"chevron.right", glyph(chevronRight, chevronScale)},
+        {"chevron.forward", glyph(chevronRight, chevronScale)},
         {"chevron.up.chevron.down", glyph(0xE5D7)}, // unfold_more
         {"checkmark", glyph(check)},
         {"arrow.down", glyph(arrowDownward)},

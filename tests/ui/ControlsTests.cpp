@@ -280,6 +280,7 @@ TEST(ButtonTests, StylesRolesAndTintColourTheLabelAndFill) {
          UIColor::whiteColor(),
          blue},
         {"disabled", ButtonStyle::automatic, ButtonRole::none, {}, true, UIColor::tertiaryLabel(), {}},
+        {"disabled plain", ButtonStyle::plain, ButtonRole::none, {}, true, UIColor::tertiaryLabel(), {}},
         {"disabled prominent",
          ButtonStyle::borderedProminent,
          ButtonRole::none,
@@ -368,7 +369,13 @@ TEST(DividerTests, HairlineInTheSeparatorColour) {
         UIDriver driver(VStack({View(Text("a")), View(Divider()), View(Text("b"))}), canvas(scheme));
         const LayoutNode& divider = only(driver, "Divider");
         EXPECT_EQ(divider.fill, UIColor::separator().resolved(scheme));
+        EXPECT_DOUBLE_EQ(divider.frame.height(), Metrics::separatorThickness);
+        EXPECT_DOUBLE_EQ(divider.frame.width(), 300);
     }
+    // Between the items of a row it stands upright, as thin.
+    UIDriver driver(HStack({View(Text("a")), View(Divider()), View(Text("b"))}).frame({}, 40), canvas());
+    EXPECT_DOUBLE_EQ(only(driver, "Divider").frame.width(), Metrics::separatorThickness);
+    EXPECT_DOUBLE_EQ(only(driver, "Divider").frame.height(), 40);
 }
 
 } // namespace

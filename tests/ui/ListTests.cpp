@@ -239,19 +239,30 @@ TEST(ListTests, PlainListsRunEdgeToEdge) {
 }
 
 TEST(ListTests, RowsThatLeadSomewhereShowAChevron) {
-    UIDriver driver(
-        List({View(Text::verbatim("Settings")).listRowAccessory(ListRowAccessory::disclosureIndicator),
-              Text::verbatim("Plain")}),
-        phone());
-    auto chevrons = std::vector<const LayoutNode*>{};
-    for (const auto& node : driver.screen().nodes)
-        if (node.symbolName && *node.symbolName == "chevron.right")
-            chevrons.push_back(&node);
-    ASSERT_EQ(chevrons.size(), 1u);
-    EXPECT_DOUBLE_EQ(chevrons[0]->frame.maxX(), width - Metrics::insetGroupMargin - Metrics::rowContentInset);
-    ASSERT_TRUE(chevrons[0]->foreground);
-    EXPECT_EQ(*chevrons[0]->foreground, UIColor::systemGray3().resolved(ColorScheme::light));
-    EXPECT_NEAR(chevrons[0]->frame.midY(), driver.find("Settings").frame.midY(), 1);
+    struct Case {
+        const char* name;
+        View row;
+    };
+    const Case cases[] = {
+        {"accessory",
+         View(Text::verbatim("Settings")).listRowAccessory(ListRowAccessory::disclosureIndicator)},
+        {"navigation link", NavigationLink(Text::verbatim("Next"), Text::verbatim("Settings"))},
+    };
+    for (const Case& c : cases)
+        for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            SCOPED_TRACE(std::string(c.name) + (scheme == ColorScheme::light ? " light" : " dark"));
+            UIDriver driver(NavigationStack(List({c.row, Text::verbatim("Plain")})), phone(scheme));
+            auto chevrons = std::vector<const LayoutNode*>{};
+            for (const auto& node : driver.screen().nodes)
+                if (node.symbolName && *node.symbolName == "chevron.right")
+                    chevrons.push_back(&node);
+            ASSERT_EQ(chevrons.size(), 1u);
+            EXPECT_DOUBLE_EQ(chevrons[0]->frame.maxX(),
+                             width - Metrics::insetGroupMargin - Metrics::rowContentInset);
+            ASSERT_TRUE(chevrons[0]->foreground);
+            EXPECT_EQ(*chevrons[0]->foreground, UIColor::tertiaryLabel().resolved(scheme));
+            EXPECT_NEAR(chevrons[0]->frame.midY(), driver.find("Settings").frame.midY(), 1);
+        }
 }
 
 TEST(ListTests, LongListsScrollByWheel) {

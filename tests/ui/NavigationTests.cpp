@@ -1,5 +1,6 @@
 // Pushing and popping screens, the bar's titles and items, through the interactive host.
 #include "platform/ui/Appearance.h"
+#include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
@@ -208,6 +209,29 @@ TEST_F(NavigationTests, TitlesInlineAndLarge) {
         // The content lies below the bar.
         EXPECT_GE(driver.find("Content").frame.minY(), c.barHeight);
     }
+}
+
+// The inline bar ends in a hairline; a large title at rest sits on the screen without one.
+TEST_F(NavigationTests, OnlyTheInlineBarDrawsAHairline) {
+    for (auto mode : {NavigationBarTitleDisplayMode::inline_, NavigationBarTitleDisplayMode::large})
+        for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            bool inline_ = mode == NavigationBarTitleDisplayMode::inline_;
+            SCOPED_TRACE(std::string(inline_ ? "inline" : "large") +
+                         (scheme == ColorScheme::dark ? " dark" : " light"));
+            UIDriver driver(
+                NavigationStack(
+                    Text::verbatim("Content").navigationTitle("Title").navigationBarTitleDisplayMode(mode)),
+                phone(scheme));
+            const LayoutNode* bar = driver.screen().find("navigationBar");
+            ASSERT_NE(bar, nullptr);
+            int hairlines = 0;
+            for (const LayoutNode* node : driver.screen().descendants(*bar))
+                if (node->fill == UIColor::separator().resolved(scheme) &&
+                    node->frame.height() == Metrics::separatorThickness &&
+                    node->frame.maxY() == bar->frame.maxY())
+                    ++hairlines;
+            EXPECT_EQ(hairlines, inline_ ? 1 : 0);
+        }
 }
 
 TEST_F(NavigationTests, PushedScreensTakeThePreviousScreensTitleModeUnlessTheyChoose) {

@@ -174,4 +174,42 @@ TEST_F(PickerTests, TheMenuDrawsInBothSchemes) {
     }
 }
 
+// In a form the value reads as secondary text and the row keeps the form's height; on its own
+// the picker is a tinted control.
+TEST_F(PickerTests, TheMenuValueIsSecondaryInAFormRowAndTintedOnItsOwn) {
+    struct Case {
+        const char* name;
+        bool inForm;
+        std::optional<Color> tint;
+        UIColor value;
+    };
+    const Case cases[] = {
+        {"form", true, {}, UIColor::secondaryLabel()},
+        {"own", false, {}, dialogButtonColor(ButtonRole::none).uiColor()},
+        {"own tinted", false, Color::orange(), UIColor::systemOrange()},
+    };
+    for (const Case& c : cases)
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            SCOPED_TRACE(std::string(c.name) + (scheme == ColorScheme::light ? " light" : " dark"));
+            View picker = View(PickerScreen{}).tint(c.tint);
+            if (c.inForm)
+                picker = Form(
+                    {View(Picker("Refresh", Binding<Interval>::constant(Interval::sixHours), intervals()))});
+            UIDriver driver(picker, phone(scheme));
+            const LayoutNode& value = driver.find("6 hours");
+            EXPECT_EQ(value.foreground, c.value.resolved(scheme));
+            int chevrons = 0;
+            for (const LayoutNode& node : driver.screen().nodes)
+                if (node.symbolName == std::optional<std::string>("chevron.up.chevron.down")) {
+                    ++chevrons;
+                    EXPECT_EQ(node.foreground, c.value.resolved(scheme));
+                }
+            EXPECT_EQ(chevrons, 1);
+            if (c.inForm) {
+                EXPECT_DOUBLE_EQ(driver.screen().find("listGroup.0")->frame.height(),
+                                 Metrics::minimumRowHeight);
+            }
+        }
+}
+
 } // namespace

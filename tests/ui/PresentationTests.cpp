@@ -178,7 +178,10 @@ TEST(PresentationSheetTests, TheSheetLeavesTheStatusBarAndDrawsInBothSchemes) {
             EXPECT_EQ(sheet.frame.minY(), Metrics::statusBarHeight + 10);
             EXPECT_EQ(sheet.frame.width(), Metrics::defaultWindowSize.width);
             const LayoutNode& background = roundedBackground(driver, "sheet");
-            EXPECT_EQ(background.fill, UIColor::systemBackground().resolved(scheme));
+            // White, or in the dark the lifted grey #1C1C1E rather than the black screen behind.
+            RGBA sheetFill =
+                scheme == ColorScheme::light ? RGBA{1, 1, 1, 1} : RGBA{28 / 255.0, 28 / 255.0, 30 / 255.0, 1};
+            EXPECT_EQ(background.fill, sheetFill);
             const LayoutNode& dim = filled(driver, "presentation.dimming");
             ASSERT_TRUE(dim.fill);
             EXPECT_NEAR(dim.fill->alpha, Metrics::sheetDimmingOpacity, 1e-6);
