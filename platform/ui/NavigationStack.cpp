@@ -71,14 +71,14 @@ struct TopScreen {
 // A pushed screen slides in from the trailing edge over the one under it, which moves a third of
 // its width to the leading side; a pop plays the same backwards. Only a change of the top screen
 // moves: a stack that comes on screen with its presenter shows its screen at once.
-View slidingScreens(View screen, bool changed, bool popped) {
+View slidingScreens(View screen, std::string identity, bool changed, bool popped) {
     Transition under = Transition::offsetBySize({-StandardMotion::pushedUnderShare, 0});
     Transition over = Transition::move(Edge::trailing);
     Transition coming = Transition::asymmetric(changed ? (popped ? under : over) : Transition::identity(),
                                                Transition::identity())
                             .animation(StandardMotion::navigation);
     Transition leaving = (popped ? over : under).animation(StandardMotion::navigation);
-    return transitionContainer(screen.transition(coming), leaving, !popped);
+    return transitionContainer(screen.transition(coming).id(std::move(identity)), leaving, !popped);
 }
 
 // Elements resolved already, handed to a view tree as they are.
@@ -267,9 +267,8 @@ public:
                              View(std::make_shared<ResolvedNode>(content))
                                  .frame({.maxWidth = infinity, .maxHeight = infinity})})
                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
-                         .background(UIColor::systemBackground())
-                         .id(screenName(topId) + ".slide");
-        return slidingScreens(whole, changed, top->popped).resolve(environment, context);
+                         .background(UIColor::systemBackground());
+        return slidingScreens(whole, screenName(topId), changed, top->popped).resolve(environment, context);
     }
 
 private:

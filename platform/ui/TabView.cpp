@@ -24,7 +24,7 @@ constexpr CGFloat pageSwipeThreshold = 50;
 
 // Turning forward, the next page slides in from the trailing side as the current one leaves by the
 // leading side; backward the other way. A pager that comes on screen shows its page at once.
-View slidingPages(View page, bool turned, bool forward) {
+View slidingPages(View page, std::string identity, bool turned, bool forward) {
     Transition fromTrailing = Transition::offsetBySize({1, 0});
     Transition toLeading = Transition::offsetBySize({-1, 0});
     Transition coming =
@@ -33,7 +33,7 @@ View slidingPages(View page, bool turned, bool forward) {
             .animation(StandardMotion::page);
     Transition leaving = (forward ? toLeading : fromTrailing).animation(StandardMotion::page);
     // Beneath the new page, so that the pager's clip holds the leaving one too.
-    return transitionContainer(page.transition(coming), leaving, true);
+    return transitionContainer(page.transition(coming).id(std::move(identity)), leaving, true);
 }
 
 struct TabItem {
@@ -185,8 +185,7 @@ public:
         *shownPage = selected;
         View whole;
         if (style.kind == TabViewStyle::Kind::page) {
-            page = slidingPages(page.id(tabName(static_cast<std::size_t>(selected)) + ".slide"), turned,
-                                forward);
+            page = slidingPages(page, tabName(static_cast<std::size_t>(selected)), turned, forward);
             bool dots = style.indexDisplayMode != TabViewStyle::IndexDisplayMode::never;
             std::vector<View> layers{page};
             if (dots)
