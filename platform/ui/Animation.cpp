@@ -7,7 +7,6 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
