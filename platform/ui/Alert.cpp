@@ -3,6 +3,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Stacks.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -77,9 +78,14 @@ View alertLayer(const std::string& title, const std::optional<std::string>& mess
                          panelSeparator(), alertButtons(std::move(buttons), close)})
                      .frame(Metrics::alertWidth, std::nullopt)
                      .background(RoundedRectangle(Metrics::alertCornerRadius).fill(presentationPanelColor()))
-                     .accessibilityIdentifier("alert");
-    View layer = ZStack({dimmingView(dialogDimmingOpacity, {}), panel})
-                     .frame({.maxWidth = infinity, .maxHeight = infinity});
+                     .accessibilityIdentifier("alert")
+                     .transition(Transition::asymmetric(Transition::opacity().combined(Transition::scale(
+                                                            StandardMotion::alertInsertionScale)),
+                                                        Transition::opacity())
+                                     .animation(StandardMotion::alert));
+    View dimming = dimmingView(dialogDimmingOpacity, {})
+                       .transition(Transition::opacity().animation(StandardMotion::alert));
+    View layer = ZStack({dimming, panel}).frame({.maxWidth = infinity, .maxHeight = infinity});
     return closingOnEscape(layer, cancel);
 }
 

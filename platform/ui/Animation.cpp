@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <unordered_set>
 
 namespace platform {
@@ -69,16 +72,24 @@ CGSize edgeOffset(Edge::Value edge, const CGRect& frame, CGSize canvas) {
     return {};
 }
 
-// The node's effects moved by `shift` and faded by `fade`, over whatever effects it had.
-void moveAndFade(LayoutNode& node, CGSize shift, double fade, std::optional<double> opacity = {}) {
-    if (shift.width == 0 && shift.height == 0 && fade == 1 && !opacity)
+// The node's effects scaled by `scale` about `centre`, then moved by `shift` and faded by `fade`, over
+// whatever effects it had.
+void moveAndFade(LayoutNode& node, CGSize shift, double fade, std::optional<double> opacity = {},
+                 double scale = 1, CGPoint centre = {}) {
+    if (shift.width == 0 && shift.height == 0 && fade == 1 && !opacity && scale == 1)
         return;
     LayerEffects effects = node.effects ? *node.effects : LayerEffects{};
     if (opacity)
         effects.opacity = *opacity;
     effects.opacity *= fade;
-    if (shift.width != 0 || shift.height != 0) {
+    if (shift.width != 0 || shift.height != 0 || scale != 1) {
         std::array<double, 6> matrix = effects.transform.value_or(std::array<double, 6>{1, 0, 0, 1, 0, 0});
+        if (scale != 1) {
+            for (double& factor : matrix)
+                factor *= scale;
+            matrix[4] += centre.x * (1 - scale);
+            matrix[5] += centre.y * (1 - scale);
+        }
         matrix[4] += shift.width;
         matrix[5] += shift.height;
         effects.transform = matrix;
@@ -86,9 +97,25 @@ void moveAndFade(LayoutNode& node, CGSize shift, double fade, std::optional<doub
     node.effects = std::make_shared<LayerEffects>(effects);
 }
 
+CGPoint centreOf(const CGRect& frame) {
+    return {frame.midX(), frame.midY()};
+}
+
+// Where an effect puts a frame at its far end: beyond an edge and by its offset.
+CGSize awayOffset(const Transition::Effect& effect, const CGRect& frame, CGSize canvas) {
+    CGSize away{effect.offset.width + effect.sizeShare.width * frame.width(),
+                effect.offset.height + effect.sizeShare.height * frame.height()};
+    if (effect.edge) {
+        CGSize beyond = edgeOffset(*effect.edge, frame, canvas);
+        away.width += beyond.width;
+        away.height += beyond.height;
+    }
+    return away;
+}
+
 // Effective opacities again, from each node's own: a fading node dims everything inside it.
-void recomputeOpacity(LayoutTree& tree, std::size_t from) {
-    for (std::size_t i = from; i < tree.nodes.size(); ++i) {
+void recomputeOpacity(LayoutTree& tree, std::size_t from, std::size_t to = SIZE_MAX) {
+    for (std::size_t i = from; i < std::min(to, tree.nodes.size()); ++i) {
         auto& node = tree.nodes[i];
         if (node.parent < 0)
             continue;
@@ -102,38 +129,159 @@ bool isTransitionRoot(const LayoutNode& node) {
 }
 
 // Marks the node where a transition applies; layout passes straight through.
-class TransitionElement : public WrapperElement {
+class MarkingElement : public WrapperElement {
 public:
-    TransitionElement(ElementPtr child, std::string name)
-        : WrapperElement(std::move(child)), name_(std::move(name)) {}
-    std::string kind() const override { return "Transition"; }
+    MarkingElement(ElementPtr child, std::string kind, std::map<std::string, std::string> attributes)
+        : WrapperElement(std::move(child)), kind_(std::move(kind)), attributes_(std::move(attributes)) {}
+    std::string kind() const override { return kind_; }
     void describe(const CGRect&, const ProposedViewSize&, LayoutNode& node, LayoutContext&) const override {
-        node.attributes["transition"] = name_;
+        for (const auto& [name, value] : attributes_)
+            node.attributes[name] = value;
     }
 
 private:
-    std::string name_;
+    std::string kind_;
+    std::map<std::string, std::string> attributes_;
 };
 
-class TransitionNode : public ViewNode {
+class MarkingNode : public ViewNode {
 public:
-    TransitionNode(View child, Transition transition) : child_(std::move(child)), transition_(transition) {}
+    MarkingNode(View child, std::string kind, std::map<std::string, std::string> attributes)
+        : child_(std::move(child)), kind_(std::move(kind)), attributes_(std::move(attributes)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
         ElementList elements = child_.resolve(environment, context);
         for (auto& element : elements)
-            element = std::make_shared<TransitionElement>(std::move(element), transition_.name());
+            element = std::make_shared<MarkingElement>(std::move(element), kind_, attributes_);
         return elements;
     }
 
 private:
     View child_;
-    Transition transition_;
+    std::string kind_;
+    std::map<std::string, std::string> attributes_;
 };
+
+const char* curveName(Animation::Curve curve) {
+    switch (curve) {
+    case Animation::Curve::linear:
+        return "linear";
+    case Animation::Curve::easeIn:
+        return "easeIn";
+    case Animation::Curve::easeOut:
+        return "easeOut";
+    case Animation::Curve::easeInOut:
+        return "easeInOut";
+    }
+    return "easeInOut";
+}
+
+const char* edgeName(Edge::Value edge) {
+    switch (edge) {
+    case Edge::top:
+        return "top";
+    case Edge::leading:
+        return "leading";
+    case Edge::bottom:
+        return "bottom";
+    case Edge::trailing:
+        return "trailing";
+    }
+    return "bottom";
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+double number(const std::string& text, double fallback) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? fallback : value;
+}
+
+std::string effectName(const Transition::Effect& effect) {
+    std::vector<std::string> parts;
+    if (effect.edge)
+        parts.push_back(std::string("move.") + edgeName(*effect.edge));
+    if (effect.offset != CGSize{})
+        parts.push_back("offset:" + formatNumber(effect.offset.width) + ":" +
+                        formatNumber(effect.offset.height));
+    if (effect.sizeShare != CGSize{})
+        parts.push_back("sizeShare:" + formatNumber(effect.sizeShare.width) + ":" +
+                        formatNumber(effect.sizeShare.height));
+    if (effect.scale != 1)
+        parts.push_back("scale:" + formatNumber(effect.scale));
+    if (effect.opacity != 1)
+        parts.push_back(effect.opacity == 0 ? "opacity" : "opacity:" + formatNumber(effect.opacity));
+    if (parts.empty())
+        return "identity";
+    std::string name = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        name += "," + parts[i];
+    return name;
+}
+
+Transition::Effect effectNamed(const std::string& name) {
+    Transition::Effect effect;
+    for (const auto& part : split(name, ',')) {
+        auto fields = split(part, ':');
+        const std::string& head = fields.front();
+        if (head == "opacity")
+            effect.opacity = fields.size() > 1 ? number(fields[1], 0) : 0;
+        else if (head == "scale" && fields.size() > 1)
+            effect.scale = number(fields[1], 1);
+        else if (head == "offset" && fields.size() > 2)
+            effect.offset = {number(fields[1], 0), number(fields[2], 0)};
+        else if (head == "sizeShare" && fields.size() > 2)
+            effect.sizeShare = {number(fields[1], 0), number(fields[2], 0)};
+        else if (head == "move.top")
+            effect.edge = Edge::top;
+        else if (head == "move.leading")
+            effect.edge = Edge::leading;
+        else if (head == "move.bottom")
+            effect.edge = Edge::bottom;
+        else if (head == "move.trailing")
+            effect.edge = Edge::trailing;
+    }
+    return effect;
+}
+
+Transition::Effect combine(const Transition::Effect& a, const Transition::Effect& b) {
+    Transition::Effect effect;
+    effect.opacity = a.opacity * b.opacity;
+    effect.offset = {a.offset.width + b.offset.width, a.offset.height + b.offset.height};
+    effect.sizeShare = {a.sizeShare.width + b.sizeShare.width, a.sizeShare.height + b.sizeShare.height};
+    effect.edge = b.edge ? b.edge : a.edge;
+    effect.scale = a.scale * b.scale;
+    return effect;
+}
+
+Transition::Effect withoutMotion(const Transition::Effect& effect) {
+    return effect.moves() ? Transition::Effect{.opacity = 0} : effect;
+}
 
 } // namespace
 
 View View::transition(const Transition& transition) const {
-    return View(std::make_shared<TransitionNode>(*this, transition));
+    return View(std::make_shared<MarkingNode>(
+        *this, "Transition", std::map<std::string, std::string>{{"transition", transition.name()}}));
+}
+
+View transitionContainer(View content, std::optional<Transition> removal, bool leavingBeneath) {
+    std::map<std::string, std::string> attributes;
+    if (removal)
+        attributes["leavingTransition"] = removal->name();
+    if (leavingBeneath)
+        attributes["leavingBeneath"] = "1";
+    return View(
+        std::make_shared<MarkingNode>(std::move(content), "TransitionContainer", std::move(attributes)));
 }
 
 double Animation::progress(double elapsed) const {
@@ -172,39 +320,59 @@ std::optional<Animation> currentTransaction() {
     return runningTransaction();
 }
 
+Transition Transition::asymmetric(const Transition& insertion, const Transition& removal) {
+    Transition transition(insertion.insertion_);
+    transition.removal_ = removal.removal_;
+    return transition;
+}
+
+Transition Transition::combined(const Transition& other) const {
+    Transition transition = *this;
+    transition.insertion_ = combine(insertion_, other.insertion_);
+    transition.removal_ = combine(removal_, other.removal_);
+    if (!transition.animation_)
+        transition.animation_ = other.animation_;
+    return transition;
+}
+
+Transition Transition::animation(const Animation& animation) const {
+    Transition transition = *this;
+    transition.animation_ = animation;
+    return transition;
+}
+
+Transition Transition::withoutMotion() const {
+    Transition transition = *this;
+    transition.insertion_ = platform::withoutMotion(insertion_);
+    transition.removal_ = platform::withoutMotion(removal_);
+    return transition;
+}
+
 std::string Transition::name() const {
-    switch (kind_) {
-    case Kind::identity:
-        return "identity";
-    case Kind::opacity:
-        return "opacity";
-    case Kind::move:
-        switch (edge_) {
-        case Edge::top:
-            return "move.top";
-        case Edge::leading:
-            return "move.leading";
-        case Edge::bottom:
-            return "move.bottom";
-        case Edge::trailing:
-            return "move.trailing";
-        }
-    }
-    return "identity";
+    std::string name = effectName(insertion_);
+    if (removal_ != insertion_ || animation_)
+        name += "/" + effectName(removal_);
+    if (animation_)
+        name +=
+            std::string("/") + curveName(animation_->curve()) + ":" + formatNumber(animation_->duration());
+    return name;
 }
 
 Transition Transition::named(const std::string& name) {
-    if (name == "opacity")
-        return opacity();
-    if (name == "move.top")
-        return move(Edge::top);
-    if (name == "move.leading")
-        return move(Edge::leading);
-    if (name == "move.bottom")
-        return move(Edge::bottom);
-    if (name == "move.trailing")
-        return move(Edge::trailing);
-    return identity();
+    auto sides = split(name, '/');
+    Transition transition(effectNamed(sides[0]));
+    if (sides.size() > 1)
+        transition.removal_ = effectNamed(sides[1]);
+    if (sides.size() > 2) {
+        auto fields = split(sides[2], ':');
+        double duration = fields.size() > 1 ? number(fields[1], 0.35) : 0.35;
+        const std::string& curve = fields.front();
+        transition.animation_ = curve == "linear"    ? Animation::linear(duration)
+                                : curve == "easeIn"  ? Animation::easeIn(duration)
+                                : curve == "easeOut" ? Animation::easeOut(duration)
+                                                     : Animation::easeInOut(duration);
+    }
+    return transition;
 }
 
 void Animator::captureTransaction() {
@@ -227,6 +395,9 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
     std::unordered_map<std::string, std::size_t> oldIndex;
     for (std::size_t i = 0; i < lastModel_.nodes.size(); ++i)
         oldIndex.emplace(keyOf(lastModel_.nodes[i]), i);
+    std::unordered_map<std::string, std::size_t> newIndex;
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i)
+        newIndex.emplace(keyOf(tree.nodes[i]), i);
 
     std::unordered_set<std::string> present;
     std::vector<bool> crossFading(tree.nodes.size(), false);
@@ -239,24 +410,24 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
             continue;
         auto shown = shown_.find(key);
         if (shown == shown_.end()) {
-            // A view that came: its transition plays in an animated change.
-            if (!transaction || !isTransitionRoot(node))
+            // A view that came: its transition plays in an animated change, or with its own animation.
+            if (!isTransitionRoot(node))
                 continue;
             Transition transition = Transition::named(node.attribute("transition"));
-            if (transition.kind() == Transition::Kind::identity)
+            std::optional<Animation> animation =
+                transition.ownAnimation() ? transition.ownAnimation() : transaction;
+            if (!animation || transition.insertion().isIdentity())
                 continue;
             if (reduceMotion)
-                transition = Transition::opacity();
+                transition = transition.withoutMotion();
+            const Transition::Effect& effect = transition.insertion();
+            CGSize away = awayOffset(effect, node.frame, tree.canvasSize);
             Track track;
             track.to = node.frame;
-            track.from = node.frame;
-            if (transition.kind() == Transition::Kind::move) {
-                CGSize away = edgeOffset(transition.edge(), node.frame, tree.canvasSize);
-                track.from = node.frame.offsetBy(away.width, away.height);
-            } else {
-                track.fromFade = 0;
-            }
-            track.animation = *transaction;
+            track.from = node.frame.offsetBy(away.width, away.height);
+            track.fromFade = effect.opacity;
+            track.fromScale = effect.scale;
+            track.animation = *animation;
             track.start = now;
             tracks_[key] = track;
             continue;
@@ -278,7 +449,7 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
             if (old != oldIndex.end()) {
                 CGSize shift{shown->second.presented.minX() - shown->second.model.minX(),
                              shown->second.presented.minY() - shown->second.model.minY()};
-                leave(lastModel_, old->second, Transition::opacity(), shift, now, false);
+                leave(lastModel_, old->second, Transition::Effect{.opacity = 0}, shift, now);
                 leaving_.back().animation = *transaction;
             }
             Track track;
@@ -300,7 +471,8 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
         tracks_[key] = track;
     }
 
-    // Views that left: those with a transition play it out of the screen in an animated change.
+    // Views that left: those with a transition play it out of the screen in an animated change, or
+    // with the transition's own animation.
     std::vector<bool> leavingAncestor(lastModel_.nodes.size(), false);
     for (std::size_t i = 0; i < lastModel_.nodes.size(); ++i) {
         const auto& node = lastModel_.nodes[i];
@@ -312,24 +484,44 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
         if (key.empty() || present.count(key))
             continue;
         tracks_.erase(key);
-        if (!transaction || !isTransitionRoot(node))
+        if (!isTransitionRoot(node))
             continue;
         Transition transition = Transition::named(node.attribute("transition"));
-        if (transition.kind() == Transition::Kind::identity)
+        // A container still on screen may decide how its children leave.
+        std::string parentKey =
+            node.parent >= 0 ? keyOf(lastModel_.nodes[static_cast<std::size_t>(node.parent)]) : "";
+        const LayoutNode* container = nullptr;
+        if (auto found = newIndex.find(parentKey); !parentKey.empty() && found != newIndex.end())
+            container = &tree.nodes[found->second];
+        if (container && !container->attribute("leavingTransition").empty()) {
+            Transition removal = Transition::named(container->attribute("leavingTransition"));
+            transition = Transition::asymmetric(transition, removal);
+            if (removal.ownAnimation())
+                transition = transition.animation(*removal.ownAnimation());
+        }
+        std::optional<Animation> animation =
+            transition.ownAnimation() ? transition.ownAnimation() : transaction;
+        if (!animation || transition.removal().isIdentity())
             continue;
+        if (reduceMotion)
+            transition = transition.withoutMotion();
         auto shown = shown_.find(key);
         CGSize shift;
         if (shown != shown_.end())
             shift = {shown->second.presented.minX() - node.frame.minX(),
                      shown->second.presented.minY() - node.frame.minY()};
-        leave(lastModel_, i, transition, shift, now, reduceMotion);
-        leaving_.back().animation = *transaction;
+        leave(lastModel_, i, transition.removal(), shift, now);
+        leaving_.back().animation = *animation;
+        if (container && container->attribute("leavingBeneath") == "1") {
+            leaving_.back().beneath = true;
+            leaving_.back().parentKey = parentKey;
+        }
         leavingAncestor[i] = true;
     }
 }
 
-void Animator::leave(const LayoutTree& old, std::size_t root, const Transition& transition, CGSize shift,
-                     double now, bool reduceMotion) {
+void Animator::leave(const LayoutTree& old, std::size_t root, const Transition::Effect& effect, CGSize shift,
+                     double now) {
     Leaving leaving;
     const auto& top = old.nodes[root];
     for (std::size_t k = root; k < old.nodes.size() && (k == root || old.nodes[k].depth > top.depth); ++k) {
@@ -345,12 +537,9 @@ void Animator::leave(const LayoutTree& old, std::size_t root, const Transition& 
     passThrough->allowsHitTesting = false;
     leaving.nodes.front().interaction = passThrough;
     leaving.shift = shift;
-    Transition played = reduceMotion ? Transition::opacity() : transition;
-    if (played.kind() == Transition::Kind::move)
-        leaving.away =
-            edgeOffset(played.edge(), top.frame.offsetBy(shift.width, shift.height), old.canvasSize);
-    else
-        leaving.toFade = 0;
+    leaving.away = awayOffset(effect, top.frame.offsetBy(shift.width, shift.height), old.canvasSize);
+    leaving.toFade = effect.opacity;
+    leaving.toScale = effect.scale;
     leaving.start = now;
     leaving_.push_back(std::move(leaving));
 }
@@ -370,15 +559,17 @@ void Animator::apply(LayoutTree& tree, double now) {
             node.frame = node.frame.offsetBy(inherited.width, inherited.height);
         } else {
             double progress = track->second.progress(now);
+            CGPoint centre = centreOf(node.frame);
             CGRect frame = lerp(track->second.from, track->second.to, progress);
             delta[i] = {frame.minX() - node.frame.minX(), frame.minY() - node.frame.minY()};
             node.frame = frame;
             double fade = lerp(track->second.fromFade, track->second.toFade, progress);
+            double scale = lerp(track->second.fromScale, 1, progress);
             std::optional<double> opacity;
             if (track->second.fromOpacity)
                 opacity = lerp(*track->second.fromOpacity, ownOpacity(node), progress);
             moveAndFade(node, {delta[i].width - inherited.width, delta[i].height - inherited.height}, fade,
-                        opacity);
+                        opacity, scale, centre);
             opacityChanged |= fade != 1 || opacity.has_value();
             if (progress >= 1)
                 tracks_.erase(track);
@@ -396,6 +587,25 @@ void Animator::apply(LayoutTree& tree, double now) {
     shown_ = std::move(shown);
 }
 
+// Puts `nodes` (a subtree whose root has no parent) into the tree as the first child of `parent`, so
+// that it is drawn beneath the parent's other children; -1 appends it at the end.
+static std::size_t insertSubtree(LayoutTree& tree, std::vector<LayoutNode> nodes, int parent) {
+    std::size_t at = parent < 0 ? tree.nodes.size() : static_cast<std::size_t>(parent) + 1;
+    auto count = static_cast<int>(nodes.size());
+    auto base = static_cast<int>(at);
+    for (std::size_t i = at; i < tree.nodes.size(); ++i)
+        if (tree.nodes[i].parent >= base)
+            tree.nodes[i].parent += count;
+    int depth = parent < 0 ? 0 : tree.nodes[static_cast<std::size_t>(parent)].depth + 1;
+    for (auto& node : nodes) {
+        node.parent = node.parent < 0 ? parent : node.parent + base;
+        node.depth += depth;
+    }
+    tree.nodes.insert(tree.nodes.begin() + base, std::make_move_iterator(nodes.begin()),
+                      std::make_move_iterator(nodes.end()));
+    return at;
+}
+
 void Animator::appendLeaving(LayoutTree& tree, double now) {
     for (auto it = leaving_.begin(); it != leaving_.end();) {
         double progress = it->animation.progress(now - it->start);
@@ -403,19 +613,23 @@ void Animator::appendLeaving(LayoutTree& tree, double now) {
             it = leaving_.erase(it);
             continue;
         }
-        auto base = static_cast<int>(tree.nodes.size());
         CGSize shift{it->shift.width + it->away.width * progress,
                      it->shift.height + it->away.height * progress};
         double fade = lerp(it->fromFade, it->toFade, progress);
-        for (const auto& original : it->nodes) {
-            LayoutNode node = original;
-            if (node.parent >= 0)
-                node.parent += base;
+        double scale = lerp(1, it->toScale, progress);
+        CGPoint centre = centreOf(it->nodes.front().frame);
+        std::vector<LayoutNode> nodes = it->nodes;
+        for (auto& node : nodes)
             node.frame = node.frame.offsetBy(shift.width, shift.height);
-            tree.nodes.push_back(std::move(node));
-        }
-        moveAndFade(tree.nodes[static_cast<std::size_t>(base)], shift, fade);
-        recomputeOpacity(tree, static_cast<std::size_t>(base));
+        moveAndFade(nodes.front(), shift, fade, {}, scale, centre);
+        int parent = -1;
+        if (it->beneath)
+            for (std::size_t i = 0; i < tree.nodes.size() && parent < 0; ++i)
+                if (keyOf(tree.nodes[i]) == it->parentKey)
+                    parent = static_cast<int>(i);
+        std::size_t count = nodes.size();
+        std::size_t at = insertSubtree(tree, std::move(nodes), parent);
+        recomputeOpacity(tree, at, at + count);
         ++it;
     }
 }

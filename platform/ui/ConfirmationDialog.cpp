@@ -3,6 +3,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Stacks.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -88,10 +89,14 @@ View View::confirmationDialog(std::string title, Binding<bool> isPresented, Visi
                                 {group(std::move(rows)), group({dialogAction(cancel, close)})})
                              .padding(EdgeInsets{0, Metrics::actionSheetMargin, Metrics::homeIndicatorHeight,
                                                  Metrics::actionSheetMargin})
-                             .accessibilityIdentifier("confirmationDialog");
+                             .accessibilityIdentifier("confirmationDialog")
+                             .transition(Transition::move(Edge::bottom).animation(StandardMotion::dialog));
                      // Tapping the dimmed screen or Escape cancels.
                      View layer =
-                         ZStack(Alignment::bottom, {dimmingView(dialogDimmingOpacity, cancelling), sheet})
+                         ZStack(Alignment::bottom,
+                                {dimmingView(dialogDimmingOpacity, cancelling)
+                                     .transition(Transition::opacity().animation(StandardMotion::dialog)),
+                                 sheet})
                              .frame({.maxWidth = infinity, .maxHeight = infinity});
                      return closingOnEscape(layer, cancelling);
                  }});

@@ -1,8 +1,12 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/DrawList.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TimelineView.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace platform {
@@ -108,10 +112,26 @@ private:
 
 class ProgressNode : public ViewNode {
 public:
+    explicit ProgressNode(int phase) : phase_(phase) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext&) const override {
-        return {std::make_shared<ProgressElement>(UIColor::systemGray().resolved(environment.colorScheme))};
+        return {std::make_shared<ProgressElement>(UIColor::systemGray().resolved(environment.colorScheme),
+                                                  phase_)};
     }
+
+private:
+    int phase_;
 };
+
+// The spinner steps one spoke at a time, a whole turn every `spinnerTurn` seconds of the shared
+// clock, while it is on screen.
+View spinner() {
+    double step = StandardMotion::spinnerTurn / progressSpokes;
+    return TimelineView(TimelineSchedule::periodic(Date{0}, step), [step](const TimelineContext& timeline) {
+        auto steps = static_cast<long long>(std::floor(timeline.date.timeIntervalSince1970 / step + 1e-9));
+        int phase = static_cast<int>(((steps % progressSpokes) + progressSpokes) % progressSpokes);
+        return View(std::make_shared<ProgressNode>(phase));
+    });
+}
 
 } // namespace
 
@@ -143,7 +163,7 @@ View View::tint(std::optional<Color> color) const {
     return transformEnvironment([color](EnvironmentValues& environment) { environment.tint = color; });
 }
 
-ProgressView::ProgressView() : View(std::make_shared<ProgressNode>()) {}
+ProgressView::ProgressView() : View(spinner()) {}
 
 std::ostream& operator<<(std::ostream& out, ButtonRole role) {
     switch (role) {

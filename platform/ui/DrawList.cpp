@@ -72,7 +72,7 @@ std::ostream& operator<<(std::ostream& out, const DrawList& list) {
                 } else if constexpr (std::is_same_v<T, DrawSymbol>) {
                     out << "symbol " << value.name << " " << value.rect;
                 } else if constexpr (std::is_same_v<T, DrawProgress>) {
-                    out << "progress " << value.rect;
+                    out << "progress " << value.rect << " phase " << value.phase;
                 }
             },
             command);

@@ -53,7 +53,9 @@ struct DrawSymbol {
 struct DrawProgress {
     CGRect rect;
     RGBA color;
+    int phase = 0; // the spoke drawn brightest, clockwise from the top, of `progressSpokes`
 };
+inline constexpr int progressSpokes = 8;
 
 struct DrawContent {
     std::variant<FillShape, StrokeShape, DrawText, DrawImage, DrawSymbol, DrawProgress> value;

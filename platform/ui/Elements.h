@@ -246,7 +246,7 @@ private:
 
 class ProgressElement : public Element {
 public:
-    explicit ProgressElement(RGBA color) : color_(color) {}
+    ProgressElement(RGBA color, int phase) : color_(color), phase_(phase) {}
     std::string kind() const override { return "ProgressView"; }
     CGSize sizeThatFits(const ProposedViewSize&, LayoutContext&) const override { return {20, 20}; }
     void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
@@ -254,6 +254,7 @@ public:
 
 private:
     RGBA color_;
+    int phase_;
 };
 
 // One element standing for several (a Group's content where a single child is needed).

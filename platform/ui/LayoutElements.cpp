@@ -288,8 +288,9 @@ void ButtonElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode&
 void ProgressElement::describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,
                                LayoutContext&) const {
     node.foreground = color_;
+    node.attributes["phase"] = std::to_string(phase_);
     auto content = std::make_shared<DrawContent>();
-    content->value = DrawProgress{frame, color_};
+    content->value = DrawProgress{frame, color_, phase_};
     node.content = std::move(content);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stacks.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewGraph.h"
@@ -59,6 +60,26 @@ struct ScreenLook {
     NavigationBarTitleDisplayMode mode = NavigationBarTitleDisplayMode::large;
 };
 using ScreenLooks = std::map<std::uint64_t, ScreenLook>;
+
+// The screen on top in the last pass, so that a change of it is known as a push or a pop.
+struct TopScreen {
+    std::optional<std::uint64_t> id; // none before the first pass
+    int level = 0;
+    bool popped = false;
+};
+
+// A pushed screen slides in from the trailing edge over the one under it, which moves a third of
+// its width to the leading side; a pop plays the same backwards. Only a change of the top screen
+// moves: a stack that comes on screen with its presenter shows its screen at once.
+View slidingScreens(View screen, std::string identity, bool changed, bool popped) {
+    Transition under = Transition::offsetBySize({-StandardMotion::pushedUnderShare, 0});
+    Transition over = Transition::move(Edge::trailing);
+    Transition coming = Transition::asymmetric(changed ? (popped ? under : over) : Transition::identity(),
+                                               Transition::identity())
+                            .animation(StandardMotion::navigation);
+    Transition leaving = (popped ? over : under).animation(StandardMotion::navigation);
+    return transitionContainer(screen.transition(coming).id(std::move(identity)), leaving, !popped);
+}
 
 // Elements resolved already, handed to a view tree as they are.
 class ResolvedNode : public ViewNode {
@@ -172,6 +193,10 @@ public:
 
         int level = static_cast<int>(shown);
         std::uint64_t topId = level == 0 ? 0 : path->entries[shown - 1].id;
+        auto top = viewContext.stateObject<TopScreen>("top", [] { return new TopScreen(); });
+        bool changed = top->id && *top->id != topId;
+        if (top->id != topId)
+            *top = {topId, level, level < top->level};
         auto screenName = [](std::uint64_t id) { return "screen-" + std::to_string(id); };
         if (auto* graph = context.graph()) {
             graph->keepHidden(stack + "/#" + screenName(0));
@@ -244,8 +269,9 @@ public:
                             {View(std::make_shared<ResolvedNode>(barElements)),
                              View(std::make_shared<ResolvedNode>(content))
                                  .frame({.maxWidth = infinity, .maxHeight = infinity})})
-                         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
-        return whole.resolve(environment, context);
+                         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
+                         .background(UIColor::systemBackground());
+        return slidingScreens(whole, screenName(topId), changed, top->popped).resolve(environment, context);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Stacks.h"
+#include "platform/ui/StandardMotion.h"
 
 #include <algorithm>
 
@@ -107,8 +108,12 @@ public:
                             },
                         .onCancelled = [dragOffset] { dragOffset.set(0); },
                     });
-        View layer = ZStack(Alignment::bottom, {dimmingView(Metrics::sheetDimmingOpacity, {}), panel})
-                         .frame({.maxWidth = infinity, .maxHeight = infinity});
+        // The panel slides up over a dimming that fades in, and both go back the same way.
+        panel = panel.transition(Transition::move(Edge::bottom).animation(StandardMotion::sheet));
+        View dimming = dimmingView(Metrics::sheetDimmingOpacity, {})
+                           .transition(Transition::opacity().animation(StandardMotion::sheet));
+        View layer =
+            ZStack(Alignment::bottom, {dimming, panel}).frame({.maxWidth = infinity, .maxHeight = infinity});
         return closingOnEscape(layer, locked ? std::function<void()>() : close).resolve(environment, context);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stacks.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewGraph.h"
 
@@ -20,6 +21,20 @@ namespace {
 constexpr CGFloat tabBarBottomInset = Metrics::homeIndicatorHeight;
 // How far a pager swipe (or where it would come to rest) must travel to turn the page.
 constexpr CGFloat pageSwipeThreshold = 50;
+
+// Turning forward, the next page slides in from the trailing side as the current one leaves by the
+// leading side; backward the other way. A pager that comes on screen shows its page at once.
+View slidingPages(View page, std::string identity, bool turned, bool forward) {
+    Transition fromTrailing = Transition::offsetBySize({1, 0});
+    Transition toLeading = Transition::offsetBySize({-1, 0});
+    Transition coming =
+        Transition::asymmetric(turned ? (forward ? fromTrailing : toLeading) : Transition::identity(),
+                               Transition::identity())
+            .animation(StandardMotion::page);
+    Transition leaving = (forward ? toLeading : fromTrailing).animation(StandardMotion::page);
+    // Beneath the new page, so that the pager's clip holds the leaving one too.
+    return transitionContainer(page.transition(coming).id(std::move(identity)), leaving, true);
+}
 
 struct TabItem {
     std::string title;
@@ -163,8 +178,14 @@ public:
                         .frame({.maxWidth = infinity, .maxHeight = infinity});
         int count = static_cast<int>(tabs.size());
         const TabViewStyle& style = environment[tabViewStyleKey];
+        auto shownPage =
+            viewContext.stateObject<std::optional<int>>("shownPage", [] { return new std::optional<int>(); });
+        bool turned = shownPage->has_value() && **shownPage != selected;
+        bool forward = turned && **shownPage < selected;
+        *shownPage = selected;
         View whole;
         if (style.kind == TabViewStyle::Kind::page) {
+            page = slidingPages(page, tabName(static_cast<std::size_t>(selected)), turned, forward);
             bool dots = style.indexDisplayMode != TabViewStyle::IndexDisplayMode::never;
             std::vector<View> layers{page};
             if (dots)
@@ -180,6 +201,7 @@ public:
                     select(selected - 1);
             };
             whole = ZStack(Alignment::bottom, layers)
+                        .clipped()
                         .contentShape(Rectangle())
                         .gesture(swipe)
                         .accessibilityIdentifier("pager");

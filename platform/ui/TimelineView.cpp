@@ -12,6 +12,10 @@ namespace platform {
 
 namespace {
 
+// A hair of tolerance, so that a clock standing on a tick shows that tick: dates some billion seconds
+// from 1970 carry errors of a few tenths of a microsecond.
+constexpr double tickTolerance = 1e-6;
+
 // Asks for a pass at the schedule's next tick, and again after it, until the view has left.
 void scheduleTick(std::weak_ptr<ViewGraph::Link> link, TimelineSchedule schedule,
                   std::shared_ptr<bool> onScreen) {
@@ -61,8 +65,7 @@ Date TimelineSchedule::entry(Date now) const {
     double elapsed = now.timeIntervalSince(start_);
     if (elapsed <= 0)
         return start_;
-    // A hair of tolerance, so that a clock standing exactly on a tick shows that tick.
-    double ticks = std::floor(elapsed / interval_ + 1e-9);
+    double ticks = std::floor((elapsed + tickTolerance) / interval_);
     return start_.addingTimeInterval(ticks * interval_);
 }
 
@@ -70,7 +73,7 @@ Date TimelineSchedule::next(Date now) const {
     double elapsed = now.timeIntervalSince(start_);
     if (elapsed < 0)
         return start_;
-    double ticks = std::floor(elapsed / interval_ + 1e-9) + 1;
+    double ticks = std::floor((elapsed + tickTolerance) / interval_) + 1;
     return start_.addingTimeInterval(ticks * interval_);
 }
 

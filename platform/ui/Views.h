@@ -62,6 +62,8 @@
 // modifiers; layout; the laid-out node list and the draw list; the Cairo and none backends; hosts.
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Haptics.h"
+#include "platform/ui/StandardMotion.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Font.h"

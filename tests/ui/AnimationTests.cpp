@@ -58,6 +58,12 @@ int framesAskedFor(UIDriver& driver, double seconds) {
     return *count;
 }
 
+// Taps a text where it is shown now: a tap by text would wait for running animations to end.
+void tapMidAnimation(UIDriver& driver, const std::string& text) {
+    CGRect frame = driver.screen().text(text)->frame;
+    driver.tap(CGPoint{frame.midX(), frame.midY()});
+}
+
 CGFloat boxY(UIDriver& driver) {
     return driver.screen().find("box")->frame.minY();
 }
@@ -92,7 +98,7 @@ TEST(AnimationTests, ChangesOutsideAnAnimationJumpAndAskForNoFrames) {
     // A jump in the middle of an animation ends it where the change puts the view.
     driver.tap("animate");
     driver.advance(0.5);
-    driver.tap("jump");
+    tapMidAnimation(driver, "jump");
     EXPECT_DOUBLE_EQ(boxY(driver) - start, 200);
 }
 
@@ -109,7 +115,7 @@ TEST(AnimationTests, AnInterruptedAnimationTurnsBackFromWhereTheViewIsShown) {
     CGFloat start = boxY(driver);
     driver.tap("animate");
     driver.advance(0.5); // half way down: 100
-    driver.tap("animate");
+    tapMidAnimation(driver, "animate");
     EXPECT_NEAR(boxY(driver) - start, 100, 1);
     driver.advance(0.5);
     EXPECT_NEAR(boxY(driver) - start, 50, 1);
@@ -238,11 +244,11 @@ struct Cover {
 TEST(AnimationTests, ALeavingViewLetsTouchesThrough) {
     UIDriver driver(View(Cover{}), canvas());
     driver.tap("under 0"); // the cover takes it, and starts to fade
-    driver.expect("under 0");
+    ASSERT_NE(driver.screen().text("under 0"), nullptr);
     driver.advance(0.5);
     ASSERT_NE(driver.screen().find("cover"), nullptr);
-    driver.tap("under 0");
-    driver.expect("under 1");
+    tapMidAnimation(driver, "under 0");
+    ASSERT_NE(driver.screen().text("under 1"), nullptr);
 }
 
 TEST(AnimationTests, ViewsWithoutATransitionComeAndGoAtOnce) {

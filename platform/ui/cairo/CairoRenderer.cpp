@@ -2,6 +2,7 @@
 
 #include "platform/imageio/PNGEncoder.h"
 #include "platform/ui/View.h"
+#include "platform/ui/cairo/GroupPictureCache.h"
 #include "platform/ui/cairo/PangoTextMeasurer.h"
 #include "platform/ui/cairo/SymbolPainter.h"
 
@@ -173,7 +174,7 @@ public:
         }
         if (group)
             cairo_push_group(cr_);
-        layers_.push_back({effects, group});
+        layers_.push_back({effects, group, std::nullopt});
     }
 
     void operator()(const PopLayer&) {
@@ -181,9 +182,50 @@ public:
             return;
         Layer layer = layers_.back();
         layers_.pop_back();
-        if (layer.group)
-            composite(layer);
+        if (layer.group) {
+            cairo_pattern_t* pattern = cairo_pop_group(cr_);
+            if (layer.pictureKey)
+                keep(std::move(*layer.pictureKey), pattern);
+            composite(layer, pattern);
+        }
         cairo_restore(cr_);
+    }
+
+    // An isolated group without blurs is painted from its kept picture when it is drawn again
+    // unchanged. Returns the index of the last command handled.
+    std::size_t group(const std::vector<DrawCommand>& commands, std::size_t at) {
+        const auto& layer = std::get<PushLayer>(commands[at]);
+        (*this)(layer);
+        const auto& effects = layer.effects;
+        if (!effects.isolated || effects.shadow || effects.blurRadius > 0)
+            return at;
+        std::size_t end = at + 1;
+        for (int depth = 1; end < commands.size(); ++end) {
+            depth += std::holds_alternative<PushLayer>(commands[end]) ? 1 : 0;
+            depth -= std::holds_alternative<PopLayer>(commands[end]) ? 1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (end >= commands.size())
+            return at;
+        GroupPictureCache::Key key;
+        key.commands.assign(commands.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                            commands.begin() + static_cast<std::ptrdiff_t>(end));
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr_, &matrix);
+        key.matrix = {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+        cairo_clip_extents(cr_, &key.clip[0], &key.clip[1], &key.clip[2], &key.clip[3]);
+        cairo_pattern_t* kept = GroupPictureCache::shared().find(key);
+        if (!kept) {
+            layers_.back().pictureKey = std::move(key);
+            return at;
+        }
+        cairo_pattern_destroy(cairo_pop_group(cr_));
+        Layer drawn = layers_.back();
+        layers_.pop_back();
+        composite(drawn, kept);
+        cairo_restore(cr_);
+        return end;
     }
 
     void operator()(const FillShape& shape) {
@@ -250,16 +292,18 @@ public:
     }
 
     void operator()(const DrawProgress& progress) {
-        // Eight spokes, fading round the circle like the platform's activity indicator at rest.
+        // Rounded spokes fading round the circle behind the brightest one, which the phase turns.
         double radius = std::min(progress.rect.width(), progress.rect.height()) / 2;
         CGPoint center{progress.rect.midX(), progress.rect.midY()};
         cairo_save(cr_);
         cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr_, radius * 0.2);
-        for (int i = 0; i < 8; ++i) {
-            double angle = -3.14159265358979323846 / 2 + i * 3.14159265358979323846 / 4;
+        constexpr int spokes = progressSpokes;
+        for (int i = 0; i < spokes; ++i) {
+            double angle = -3.14159265358979323846 / 2 + i * 2 * 3.14159265358979323846 / spokes;
+            int behind = ((progress.phase - i) % spokes + spokes) % spokes;
             RGBA color = progress.color;
-            color.alpha *= 0.25 + 0.75 * (7 - i) / 7.0;
+            color.alpha *= 0.25 + 0.75 * (spokes - 1 - behind) / double(spokes - 1);
             setColor(cr_, color);
             cairo_move_to(cr_, center.x + std::cos(angle) * radius * 0.45,
                           center.y + std::sin(angle) * radius * 0.45);
@@ -274,7 +318,18 @@ private:
     struct Layer {
         LayerEffects effects;
         bool group;
+        std::optional<GroupPictureCache::Key> pictureKey; // kept once drawn
     };
+
+    static void keep(GroupPictureCache::Key key, cairo_pattern_t* pattern) {
+        cairo_surface_t* surface = nullptr;
+        if (cairo_pattern_get_surface(pattern, &surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+            return;
+        auto bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                     static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+        GroupPictureCache::shared().insert(std::move(key), pattern, bytes);
+    }
 
     void blur(cairo_surface_t* surface, double sigma) const {
         cairo_surface_flush(surface);
@@ -284,9 +339,8 @@ private:
         cairo_surface_mark_dirty(surface);
     }
 
-    void composite(const Layer& layer) {
+    void composite(const Layer& layer, cairo_pattern_t* pattern) {
         const auto& effects = layer.effects;
-        cairo_pattern_t* pattern = cairo_pop_group(cr_);
         cairo_surface_t* surface = nullptr;
         bool pixels = cairo_pattern_get_surface(pattern, &surface) == CAIRO_STATUS_SUCCESS &&
                       cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
@@ -366,8 +420,12 @@ void CairoRenderer::render(const DrawList& list) {
         cairo_paint(cr);
     }
     Painter painter(cr, list.scale);
-    for (const auto& command : list.commands)
-        std::visit(painter, command);
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (std::holds_alternative<PushLayer>(list.commands[i]))
+            i = painter.group(list.commands, i);
+        else
+            std::visit(painter, list.commands[i]);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());
 

@@ -64,6 +64,14 @@ void UIDriver::settle() {
     }
 }
 
+void UIDriver::finishAnimations() {
+    // Bounded, like `settle`: an animation that restarts itself on every frame never ends.
+    constexpr int maximumFrames = 60 * 30;
+    settle();
+    for (int frame = 0; frame < maximumFrames && host_.isAnimating(); ++frame)
+        advance(1.0 / 60);
+}
+
 const LayoutTree& UIDriver::screen() {
     settle();
     return host_.tree();
@@ -93,6 +101,7 @@ std::string UIDriver::describeScreen() {
 }
 
 const LayoutNode* UIDriver::lookup(std::string_view query) {
+    finishAnimations();
     const LayoutTree& tree = screen();
     for (auto node = tree.nodes.rbegin(); node != tree.nodes.rend(); ++node) {
         if (!matches(*node, query) || node->opacity <= 0)

@@ -38,9 +38,13 @@ public:
     const LayoutTree& screen();
     // Runs the main queue and passes until nothing is pending.
     void settle();
+    // Moves the clock on, a frame at a time, until no animation is running.
+    void finishAnimations();
 
     // The front-most node that shows exactly `query` as its text, or has it as accessibility label
-    // or identifier, and is on screen. `find` throws DriverError listing what is on screen.
+    // or identifier, and is on screen once running animations have ended (so that finds, taps and
+    // expectations read the settled screen; read `screen()` for a frame in between). `find` throws
+    // DriverError listing what is on screen.
     const LayoutNode* lookup(std::string_view query);
     const LayoutNode& find(std::string_view query);
     bool shows(std::string_view query) { return lookup(query) != nullptr; }

@@ -648,4 +648,8 @@ bool ViewHost::isTracking() const {
     return impl_->press.has_value();
 }
 
+bool ViewHost::isAnimating() const {
+    return impl_->animator.isAnimating();
+}
+
 } // namespace platform

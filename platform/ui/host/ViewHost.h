@@ -51,6 +51,8 @@ public:
     std::string focusedIdentity() const;
     // Whether a press or drag is in progress.
     bool isTracking() const;
+    // Whether an animation or transition is still moving what is shown.
+    bool isAnimating() const;
 
     struct Impl;
 
