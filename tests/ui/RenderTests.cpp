@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 
@@ -316,7 +317,9 @@ TEST(FrameReuseTest, EveryFrameOfAHostMatchesAFreshRender) {
     HeadlessHost fresh;
     auto expectFresh = [&](const RenderOptions& current) {
         const Bitmap& frame = host.draw();
-        Bitmap expected = fresh.render(scenes[*shown], current).bitmap;
+        // On a thread of its own, the fresh render shares none of the kept layouts.
+        Bitmap expected;
+        std::thread([&] { expected = fresh.render(scenes[*shown], current).bitmap; }).join();
         ASSERT_EQ(frame.width, expected.width);
         ASSERT_EQ(frame.height, expected.height);
         EXPECT_TRUE(frame.pixels == expected.pixels) << "scene " << *shown;
