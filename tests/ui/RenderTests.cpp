@@ -1,10 +1,12 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/host/HeadlessHost.h"
+#include "platform/ui/host/ViewHost.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 
@@ -283,6 +285,57 @@ TEST_F(RenderTest, ShadowOfScaledContentFadesPastTheDrawnEdge) {
         EXPECT_GT(darkness(148), darkness(154));
         EXPECT_GT(darkness(154), 0) << "the shadow reaches on past the edge";
         EXPECT_LT(darkness(175), 8);
+    }
+}
+
+// A host keeps its canvas, text layouts and blurs from frame to frame. Each frame must still be
+// exactly what a fresh render draws: nothing left from the frame before, nothing kept for a text,
+// shadow or blur that differs from the one now drawn only in colour, radius or size.
+TEST(FrameReuseTest, EveryFrameOfAHostMatchesAFreshRender) {
+    View disc = View(Circle().fill(Color::white())).frame(30, 30);
+    std::vector<View> scenes = {
+        Text::verbatim("Frame").font(Font::system(17)).foregroundStyle(red),
+        Text::verbatim("Frame").font(Font::system(17)).foregroundStyle(blue),
+        disc.shadow(Color(0, 0, 0, 0.3), 4, 0, 2),
+        disc.shadow(Color(0, 0, 0, 0.3), 6, 0, 2),
+        disc.shadow(Color(1, 0, 0, 0.5), 6, 0, 2),
+        View(Rectangle().fill(blue)).frame(20, 20).blur(3),
+        Image::systemName("arrow.clockwise.circle.fill")
+            .symbolRenderingMode(SymbolRenderingMode::palette)
+            .foregroundStyle(Color::white(), red),
+        disc.shadow(Color(0, 0, 0, 0.3), 4, 0, 2),
+        Text::verbatim("Frame").font(Font::system(17)).foregroundStyle(red),
+    };
+    auto shown = std::make_shared<std::size_t>(0);
+    struct Scene {
+        std::shared_ptr<std::size_t> shown;
+        std::vector<View> scenes;
+        View body(ViewContext&) const { return scenes[*shown]; }
+    };
+    RenderOptions options{.size = {120, 60}, .scale = 2};
+    ViewHost host(Scene{shown, scenes}, options);
+    HeadlessHost fresh;
+    auto expectFresh = [&](const RenderOptions& current) {
+        const Bitmap& frame = host.draw();
+        // On a thread of its own, the fresh render shares none of the kept layouts.
+        Bitmap expected;
+        std::thread([&] { expected = fresh.render(scenes[*shown], current).bitmap; }).join();
+        ASSERT_EQ(frame.width, expected.width);
+        ASSERT_EQ(frame.height, expected.height);
+        EXPECT_TRUE(frame.pixels == expected.pixels) << "scene " << *shown;
+    };
+    for (*shown = 0; *shown < scenes.size(); ++*shown) {
+        host.setNeedsUpdate();
+        expectFresh(options);
+    }
+    RenderOptions smaller = options;
+    smaller.size = {80, 40};
+    for (std::size_t scene : {std::size_t{2}, std::size_t{0}}) {
+        *shown = scene;
+        host.setSize(smaller.size);
+        expectFresh(smaller);
+        host.setSize(options.size);
+        expectFresh(options);
     }
 }
 

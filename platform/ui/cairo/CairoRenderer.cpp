@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -143,7 +144,7 @@ void fillRoundedRect(cairo_t* cr, const CGRect& rect, double radius, const RGBA&
 
 class Painter {
 public:
-    Painter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
+    Painter(cairo_t* cr, double scale, BlurCache& blurs) : cr_(cr), scale_(scale), blurs_(blurs) {}
 
     void operator()(const PushLayer& layer) {
         cairo_save(cr_);
@@ -333,9 +334,9 @@ private:
 
     void blur(cairo_surface_t* surface, double sigma) const {
         cairo_surface_flush(surface);
-        gaussianBlurDrawn(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                          sigma);
+        blurs_.blurDrawn(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                         sigma);
         cairo_surface_mark_dirty(surface);
     }
 
@@ -402,24 +403,46 @@ private:
 
     cairo_t* cr_;
     double scale_;
+    BlurCache& blurs_;
     std::vector<Layer> layers_;
 };
 
 } // namespace
 
 CairoRenderer::CairoRenderer() = default;
+CairoRenderer::~CairoRenderer() = default;
+CairoRenderer::CairoRenderer(CairoRenderer&&) noexcept = default;
+CairoRenderer& CairoRenderer::operator=(CairoRenderer&&) noexcept = default;
+
+void CairoRenderer::SurfaceDeleter::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
 
 void CairoRenderer::render(const DrawList& list) {
     int width = std::max(0, static_cast<int>(std::ceil(list.canvasSize.width * list.scale - 1e-6)));
     int height = std::max(0, static_cast<int>(std::ceil(list.canvasSize.height * list.scale - 1e-6)));
-    SurfacePointer surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    cairo_t* cr = cairo_create(surface.get());
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (surface_ && width == bitmap_.width && height == bitmap_.height) {
+        std::fill(bitmap_.pixels.begin(), bitmap_.pixels.end(), std::uint8_t{0});
+        cairo_surface_mark_dirty(surface_.get());
+    } else {
+        surface_.reset();
+        bitmap_.width = width;
+        bitmap_.height = height;
+        bitmap_.stride = stride;
+        bitmap_.pixels.assign(static_cast<std::size_t>(stride) * height, 0);
+        if (width == 0 || height == 0)
+            return;
+        surface_.reset(cairo_image_surface_create_for_data(bitmap_.pixels.data(), CAIRO_FORMAT_ARGB32, width,
+                                                           height, stride));
+    }
+    cairo_t* cr = cairo_create(surface_.get());
     cairo_scale(cr, list.scale, list.scale);
     if (list.backdrop) {
         setColor(cr, *list.backdrop);
         cairo_paint(cr);
     }
-    Painter painter(cr, list.scale);
+    Painter painter(cr, list.scale, blurs_);
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
         if (std::holds_alternative<PushLayer>(list.commands[i]))
             i = painter.group(list.commands, i);
@@ -427,13 +450,13 @@ void CairoRenderer::render(const DrawList& list) {
             std::visit(painter, list.commands[i]);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
+    cairo_surface_flush(surface_.get());
+    blurs_.endFrame();
+}
 
-    bitmap_.width = width;
-    bitmap_.height = height;
-    bitmap_.stride = cairo_image_surface_get_stride(surface.get());
-    const std::uint8_t* data = cairo_image_surface_get_data(surface.get());
-    bitmap_.pixels.assign(data, data + static_cast<std::size_t>(bitmap_.stride) * height);
+Bitmap CairoRenderer::takeBitmap() {
+    surface_.reset();
+    return std::exchange(bitmap_, Bitmap{});
 }
 
 std::optional<Data> encodePNG(const Bitmap& bitmap) {

@@ -3,23 +3,40 @@
 #include "platform/foundation/Data.h"
 #include "platform/imageio/Bitmap.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/cairo/BlurCache.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
 // Draws a draw list into a Bitmap, antialiased, at `scale` pixels per point. Text goes through
 // PangoCairo; shadows and blurs through three box blurs (close to a Gaussian whose standard
-// deviation is half the radius).
+// deviation is half the radius). The pixels stay with the renderer from one list to the next, so
+// that drawing frames of one size again and again allocates nothing, and so do the blurs, so that
+// a shadow drawn again as before is not blurred again.
 class CairoRenderer : public Renderer {
 public:
     CairoRenderer();
+    ~CairoRenderer() override;
+    CairoRenderer(CairoRenderer&&) noexcept;
+    CairoRenderer& operator=(CairoRenderer&&) noexcept;
+
     void render(const DrawList& list) override;
     const Bitmap& bitmap() const { return bitmap_; }
+    // The pixels of the last list, handed over; the next render starts a new canvas.
+    Bitmap takeBitmap();
 
 private:
+    struct SurfaceDeleter {
+        void operator()(cairo_surface_t* surface) const;
+    };
     Bitmap bitmap_;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface_; // over bitmap_'s pixels
+    BlurCache blurs_;
 };
 
 // PNG encoding of premultiplied ARGB32 pixels. None when encoding fails.

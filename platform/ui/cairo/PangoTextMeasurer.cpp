@@ -74,11 +74,6 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, s
     pango_attr_list_insert(list, attribute);
 }
 
-struct LayoutDeleter {
-    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-using LayoutPointer = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
 LayoutPointer makeLayout(const TextLayoutRequest& request) {
     PangoLayout* layout = pango_layout_new(threadPangoContext());
     std::string text;
@@ -193,6 +188,18 @@ public:
 
 // Enough for every text of several screens at the few widths a layout proposes.
 constexpr std::size_t sharedCacheCapacity = 16384;
+// Enough for the texts of a few screens as they are drawn.
+constexpr std::size_t drawnLayoutCapacity = 1024;
+
+struct RequestHash {
+    std::size_t operator()(const TextLayoutRequest& request) const { return request.hash(); }
+};
+
+// The thread's layout of the request, as drawn.
+PangoLayout* drawnLayout(const TextLayoutRequest& request) {
+    thread_local LayoutCache<TextLayoutRequest, RequestHash> layouts(drawnLayoutCapacity);
+    return layouts.layout(request, [&request] { return makeLayout(request); });
+}
 
 } // namespace
 
@@ -254,20 +261,20 @@ void CachingTextMeasurer::store(const TextLayoutRequest& request, std::size_t ha
 }
 
 void PangoTextMeasurer::draw(cairo_t* context, const TextLayoutRequest& request, CGPoint origin) const {
-    auto layout = makeLayout(request);
+    PangoLayout* layout = drawnLayout(request);
     PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     cairo_move_to(context, origin.x - double(logical.x) / PANGO_SCALE,
                   origin.y - double(logical.y) / PANGO_SCALE);
-    pango_cairo_show_layout(context, layout.get());
+    pango_cairo_show_layout(context, layout);
 }
 
 std::vector<CGRect> PangoTextMeasurer::lineRects(const TextLayoutRequest& request) const {
-    auto layout = makeLayout(request);
+    PangoLayout* layout = drawnLayout(request);
     PangoRectangle bounds;
-    pango_layout_get_extents(layout.get(), nullptr, &bounds);
+    pango_layout_get_extents(layout, nullptr, &bounds);
     std::vector<CGRect> rects;
-    PangoLayoutIter* iterator = pango_layout_get_iter(layout.get());
+    PangoLayoutIter* iterator = pango_layout_get_iter(layout);
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(iterator, nullptr, &line);

@@ -10,19 +10,41 @@ namespace platform {
 
 namespace {
 
+// A layer's glyph at one size: what its layout depends on.
+struct GlyphKey {
+    char32_t codepoint;
+    bool textGlyph;
+    double size; // points
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& key) const {
+        return std::hash<double>()(key.size) * 31 + key.codepoint * 2 + key.textGlyph;
+    }
+};
+
+LayoutPointer makeGlyphLayout(const GlyphKey& key) {
+    PangoLayout* layout = pango_layout_new(threadPangoContext());
+    std::string text = encodeUTF8(key.codepoint);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, key.textGlyph ? "Inter" : "Material Icons");
+    pango_font_description_set_weight(description, key.textGlyph ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, key.size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    return LayoutPointer(layout);
+}
+
 // Draws one layer centred in the square of `side` at the origin. Icon glyphs are centred by their
 // em box, which keeps the layers of one symbol aligned as the font designed them; a character is
 // centred by its ink.
 void showLayer(cairo_t* context, const SymbolLayer& layer, double side) {
-    PangoLayout* layout = pango_layout_new(threadPangoContext());
-    std::string text = encodeUTF8(layer.codepoint);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, layer.textGlyph ? "Inter" : "Material Icons");
-    pango_font_description_set_weight(description, layer.textGlyph ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description, side * layer.scale * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
+    // Enough for the symbols of a few screens at their sizes.
+    thread_local LayoutCache<GlyphKey, GlyphKeyHash> glyphs(256);
+    GlyphKey key{layer.codepoint, layer.textGlyph, side * layer.scale};
+    PangoLayout* layout = glyphs.layout(key, [&key] { return makeGlyphLayout(key); });
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
     const PangoRectangle& box = layer.textGlyph ? ink : logical;
@@ -30,7 +52,6 @@ void showLayer(cairo_t* context, const SymbolLayer& layer, double side) {
     double y = (side - double(box.height) / PANGO_SCALE) / 2 - double(box.y) / PANGO_SCALE;
     cairo_move_to(context, x, y);
     pango_cairo_show_layout(context, layout);
-    g_object_unref(layout);
 }
 
 void setColor(cairo_t* context, const RGBA& color) {

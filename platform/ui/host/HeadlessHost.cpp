@@ -4,8 +4,8 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Observable.h"
-#include "platform/ui/ViewGraph.h"
 #include "platform/ui/Presentation.h"
+#include "platform/ui/ViewGraph.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/cairo/PangoTextMeasurer.h"
 
@@ -54,8 +54,8 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options) 
     return layout(view, options, resolve);
 }
 
-LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options,
-                                ResolveContext& resolve) const {
+LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options, ResolveContext& resolve,
+                                std::size_t expectedNodes) const {
     CGSize canvas = options.size;
     EnvironmentValues environment;
     environment.colorScheme = options.colorScheme;
@@ -71,6 +71,7 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options,
     root = layerPresentations(std::move(root), canvas, resolve);
 
     LayoutTree tree;
+    tree.nodes.reserve(expectedNodes);
     tree.canvasSize = canvas;
     tree.scale = options.scale;
     tree.colorScheme = environment.colorScheme;
@@ -87,14 +88,19 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options,
 }
 
 Rendering HeadlessHost::draw(LayoutTree tree, const RenderOptions& options) const {
+    CairoRenderer canvas;
+    draw(tree, options, canvas);
+    return {std::move(tree), canvas.takeBitmap()};
+}
+
+const Bitmap& HeadlessHost::draw(const LayoutTree& tree, const RenderOptions& options,
+                                 CairoRenderer& canvas) const {
     DrawList list = DrawList::from(tree);
     if (options.backdrop)
         list.backdrop = options.backdrop->resolved(options.colorScheme);
-    CairoRenderer renderer;
-    renderer.render(list);
-    Rendering rendering{std::move(tree), renderer.bitmap()};
-    dump(rendering.bitmap, options.label);
-    return rendering;
+    canvas.render(list);
+    dump(canvas.bitmap(), options.label);
+    return canvas.bitmap();
 }
 
 LayoutTree HeadlessHost::inspect(const View& view, const RenderOptions& options) const {

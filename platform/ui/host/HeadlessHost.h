@@ -5,6 +5,7 @@
 #include "platform/ui/LayoutTree.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/View.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 
 #include <filesystem>
 #include <functional>
@@ -70,9 +71,13 @@ public:
     static std::optional<std::filesystem::path> dumpFolder();
 
     // One layout of the view, resolving it in `resolve` (which may carry an interactive host's
-    // view graph), and the drawing of a laid-out tree: the two halves of `render`.
-    LayoutTree layout(const View& view, const RenderOptions& options, ResolveContext& resolve) const;
+    // view graph), and the drawing of a laid-out tree: the two halves of `render`. A host laying
+    // out again passes the node count of its last tree, so that the list is not grown node by node.
+    LayoutTree layout(const View& view, const RenderOptions& options, ResolveContext& resolve,
+                      std::size_t expectedNodes = 0) const;
     Rendering draw(LayoutTree tree, const RenderOptions& options) const;
+    // The same drawing into a canvas the caller keeps from frame to frame.
+    const Bitmap& draw(const LayoutTree& tree, const RenderOptions& options, CairoRenderer& canvas) const;
 
 private:
     LayoutTree layout(const View& view, const RenderOptions& options) const;

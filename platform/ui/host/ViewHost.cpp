@@ -86,6 +86,7 @@ struct ViewHost::Impl : std::enable_shared_from_this<Impl> {
     View root;
     RenderOptions options;
     HeadlessHost renderer;
+    CairoRenderer canvas;
     std::unique_ptr<ViewGraph> graph;
     LayoutTree tree;
     std::vector<Observable::Subscription> subscriptions;
@@ -161,7 +162,7 @@ void ViewHost::Impl::pass() {
     {
         ObservationScope scope;
         ResolveContext resolve(graph.get());
-        tree = renderer.layout(root, passOptions, resolve);
+        tree = renderer.layout(root, passOptions, resolve, tree.nodes.size());
         std::weak_ptr<Impl> weak = weak_from_this();
         // Observables may change on any thread; the pass they ask for runs on the main queue.
         observed = scope.observeAll([weak] {
@@ -631,9 +632,9 @@ void ViewHost::send(const Event& event) {
         event);
 }
 
-Bitmap ViewHost::draw() {
+const Bitmap& ViewHost::draw() {
     impl_->update();
-    return impl_->renderer.draw(impl_->tree, impl_->options).bitmap;
+    return impl_->renderer.draw(impl_->tree, impl_->options, impl_->canvas);
 }
 
 void ViewHost::setOnNeedsDisplay(std::function<void()> onNeedsDisplay) {

@@ -41,8 +41,8 @@ public:
     // Input, in root coordinates.
     void send(const Event& event);
 
-    // Pixels of the current tree.
-    Bitmap draw();
+    // Pixels of the current tree, drawn into the host's canvas; valid until the next draw.
+    const Bitmap& draw();
 
     // Called on the main queue whenever the host needs a new pass or frame (a window redraws).
     void setOnNeedsDisplay(std::function<void()> onNeedsDisplay);

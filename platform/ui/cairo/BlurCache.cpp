@@ -1,0 +1,45 @@
+#include "platform/ui/cairo/BlurCache.h"
+
+#include "platform/ui/cairo/CairoRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+void BlurCache::blurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma) {
+    std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::max(0, height));
+    std::size_t hash =
+        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels), size));
+    for (auto& entry : entries_)
+        if (entry.hash == hash && entry.width == width && entry.height == height && entry.stride == stride &&
+            entry.sigma == sigma && std::memcmp(entry.before.data(), pixels, size) == 0) {
+            std::memcpy(pixels, entry.after.data(), size);
+            entry.used = true;
+            return;
+        }
+    if (bytes_ + 2 * size > capacityBytes) {
+        gaussianBlurDrawn(pixels, width, height, stride, sigma);
+        return;
+    }
+    Entry entry{width, height, stride, sigma, hash, std::vector<std::uint8_t>(pixels, pixels + size),
+                {},    true};
+    gaussianBlurDrawn(pixels, width, height, stride, sigma);
+    entry.after.assign(pixels, pixels + size);
+    bytes_ += 2 * size;
+    entries_.push_back(std::move(entry));
+}
+
+void BlurCache::endFrame() {
+    std::erase_if(entries_, [this](const Entry& entry) {
+        if (!entry.used)
+            bytes_ -= entry.before.size() + entry.after.size();
+        return !entry.used;
+    });
+    for (auto& entry : entries_)
+        entry.used = false;
+}
+
+} // namespace platform
