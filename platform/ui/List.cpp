@@ -286,8 +286,8 @@ View View::listRowAccessory(ListRowAccessory accessory) const {
     if (accessory == ListRowAccessory::none)
         return *this;
     return HStack(
-        VerticalAlignment::center, 8,
-        {*this, Spacer(0),
+        VerticalAlignment::center, 16,
+        {frame({.maxWidth = infinity, .alignment = Alignment::leading}),
          Image::systemName("chevron.right")
              .font(Font::system(Font::TextStyle::footnote, Font::Design::default_, Font::Weight::semibold))
              .foregroundColor(Color(UIColor::systemGray3()))
