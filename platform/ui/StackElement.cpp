@@ -73,8 +73,15 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
         for (std::size_t k = end; k < count; ++k)
             reserved += minimum[order[k]];
         CGFloat groupRemaining = remaining - reserved;
+        // The children of the group still to come keep their minimums too, so that a less flexible
+        // child does not take the room a later one cannot do without (a column of a fixed height).
+        CGFloat groupMinimum = 0;
+        for (std::size_t k = begin; k < end; ++k)
+            groupMinimum += minimum[order[k]];
         for (std::size_t k = begin; k < end; ++k) {
-            CGFloat offer = std::max<CGFloat>(0, groupRemaining / CGFloat(end - k));
+            groupMinimum -= minimum[order[k]];
+            CGFloat offer = std::max<CGFloat>(
+                0, std::min(groupRemaining / CGFloat(end - k), groupRemaining - groupMinimum));
             CGFloat taken = give(order[k], offer);
             groupRemaining -= taken;
             remaining -= taken;

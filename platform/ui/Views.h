@@ -43,9 +43,11 @@
 //   and maximum along the axis (flexibility = maximum - minimum). They go in layoutPriority groups,
 //   higher first, and within a group the least flexible first. A group shares what is left after
 //   spacing and the minimum lengths of the lower groups: each child is offered an equal share of
-//   what remains among the group's children still to come, and what it takes is subtracted (a
-//   child whose minimum exceeds its share takes its minimum and the stack overflows). A Spacer is
-//   an ordinary child in this, so `VStack { Color; Spacer() }` gives each half.
+//   what remains among the group's children still to come (never more than leaves the minimums
+//   of those after it, so that the stack keeps to its length where it can), and what it takes is
+//   subtracted. A Spacer is an ordinary child in this, so `VStack { Color; Spacer() }` gives each
+//   half; a text beside a Spacer that should keep its ideal width takes a higher layoutPriority,
+//   a label that fills its row `frame(maxWidth: infinity, alignment: leading)`.
 //   Layout traits (layoutPriority, zIndex) are kept by the modifiers outside them (padding, frame,
 //   background, effects). Across the axis every child gets the stack's proposal and the children
 //   line up on the stack's alignment guide: top, centre, bottom, first or last text baseline, or a
