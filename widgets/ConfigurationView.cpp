@@ -26,13 +26,14 @@ View step(const char* symbol, const char* key, double baselineOffset, WidgetFont
 
 View ConfigurationView::body(const EnvironmentValues& environment) const {
     auto widgetFont = widgetFontFromStored(widgetFontRawValue.get());
-    auto title = HStack(VerticalAlignment::center, {
-                                                       Text("Select Your Channel")
-                                                           .font(font(widgetFont, 14, Font::Weight::bold))
-                                                           .foregroundColor(Color::named("AccentColor")),
-                                                       Spacer(),
-                                                       View(YouTubeLogo{}).padding(EdgeInsets{0, 10, 16, 0}),
-                                                   });
+    auto title = HStack(VerticalAlignment::center,
+                        {
+                            Text("Select Your Channel")
+                                .font(font(widgetFont, 14, Font::Weight::bold))
+                                .foregroundColor(Color::named("AccentColor"))
+                                .frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+                            View(YouTubeLogo{}).padding(EdgeInsets{0, 10, 16, 0}),
+                        });
     return VStack(HorizontalAlignment::leading, 8,
                   {
                       title,

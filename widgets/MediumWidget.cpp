@@ -122,8 +122,10 @@ View MediumWidget::channelBody(const YouTubeChannel& channel) const {
                           {
                               avatar.clipShape(Circle()).shadow(3).accessibilityIdentifier("avatar").padding(
                                   Edge::Set::horizontal, 8),
-                              VStack(HorizontalAlignment::leading, 4, column).minimumScaleFactor(0.3),
-                              Spacer(),
+                              // The column fills the row up to the right column.
+                              VStack(HorizontalAlignment::leading, 4, column)
+                                  .minimumScaleFactor(0.3)
+                                  .frame({.maxWidth = infinity, .alignment = Alignment::leading}),
                               rightColumn,
                           })
                        .minimumScaleFactor(0.3)})

@@ -52,8 +52,8 @@ View SmallWidget::channelBody(const YouTubeChannel& channel, const EnvironmentVa
 
     auto topRow = HStack(VerticalAlignment::center,
                          {
-                             avatar.clipShape(Circle()).shadow(2).accessibilityIdentifier("avatar"),
-                             Spacer(),
+                             avatar.clipShape(Circle()).shadow(2).accessibilityIdentifier("avatar").frame(
+                                 {.maxWidth = infinity, .alignment = Alignment::leading}),
                              VStack(HorizontalAlignment::trailing, 6,
                                     {
                                         badge,
@@ -83,7 +83,8 @@ View SmallWidget::channelBody(const YouTubeChannel& channel, const EnvironmentVa
                         })
                      .minimumScaleFactor(0.3);
     View fill = channel.bgColor ? View(Color(*channel.bgColor)) : EmptyView();
-    return ZStack({VStack(HorizontalAlignment::leading, {topRow, Spacer(), texts})})
+    // The top row, as tall as it may be, takes what the texts leave.
+    return ZStack({VStack(HorizontalAlignment::leading, {topRow, texts})})
         .padding(background ? 0 : 4)
         .modifier(containerBackground(ContainerBackgroundPlacement::widget, fill));
 }

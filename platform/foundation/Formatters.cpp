@@ -55,6 +55,12 @@ std::string UnicodeText::lowercased(const std::string& text) {
     return result;
 }
 
+std::string UnicodeText::uppercased(const std::string& text) {
+    std::string result;
+    icu::UnicodeString::fromUTF8(text).toUpper(currentLocale()).toUTF8String(result);
+    return result;
+}
+
 std::size_t UnicodeText::characterCount(const std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> characters(

@@ -22,6 +22,7 @@ struct DateFormatter {
 struct UnicodeText {
     // Full Unicode lower-casing in the current locale.
     static std::string lowercased(const std::string& text);
+    static std::string uppercased(const std::string& text);
     // The number of user-perceived characters (extended grapheme clusters).
     static std::size_t characterCount(const std::string& text);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Hash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -108,6 +109,33 @@ std::string formatNumber(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
+}
+
+std::vector<std::size_t> placementOrder(const std::vector<ElementPtr>& children) {
+    std::vector<std::size_t> order(children.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return children[a]->zIndex < children[b]->zIndex; });
+    return order;
+}
+
+CGFloat guideValue(const Element& element, VerticalAlignment alignment, CGSize size,
+                   const ProposedViewSize& proposal, LayoutContext& context) {
+    if (auto value = element.explicitGuide(alignment, size, proposal, context))
+        return *value;
+    if (alignment.guide == VerticalAlignment::Guide::custom)
+        return alignment.id->defaultValue(size);
+    return size.height * fraction(alignment);
+}
+
+CGFloat guideValue(const Element& element, HorizontalAlignment alignment, LayoutDirection direction,
+                   CGSize size, const ProposedViewSize& proposal, LayoutContext& context) {
+    if (auto value = element.explicitGuide(alignment, size, proposal, context))
+        return *value;
+    if (alignment.guide == HorizontalAlignment::Guide::custom)
+        return alignment.id->defaultValue(size);
+    return size.width * horizontalFraction(alignment, direction);
 }
 
 } // namespace platform

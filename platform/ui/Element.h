@@ -69,6 +69,15 @@ public:
     const TextMeasurer& measurer() const { return measurer_; }
     const std::vector<ProposedViewSize>& proposals(const Element& element) const;
 
+    // The whole screen and the part of it inside the safe area, in root coordinates (both none
+    // until the host sets them: nothing is outside the safe area).
+    void setScreen(const CGRect& bounds, const CGRect& safeArea) {
+        bounds_ = bounds;
+        safeArea_ = safeArea;
+    }
+    const std::optional<CGRect>& screenBounds() const { return bounds_; }
+    const std::optional<CGRect>& safeArea() const { return safeArea_; }
+
 private:
     struct Key {
         const Element* element;
@@ -79,6 +88,7 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     const TextMeasurer& measurer_;
+    std::optional<CGRect> bounds_, safeArea_;
     std::unordered_map<Key, CGSize, KeyHash> answers_;
     std::unordered_map<const Element*, std::vector<ProposedViewSize>> proposals_;
 };
@@ -100,8 +110,24 @@ public:
     // proposal it was sized for, so that placing repeats exactly what measuring decided.
     virtual void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const;
 
+    // An explicit value of an alignment guide, from this element's top (vertical) or left
+    // (horizontal) edge when it is `size` big after `proposal`: a text's baselines, a stack's from
+    // the first child that has one (the last for the last baseline), `alignmentGuide`. None: the
+    // guide's default for the size (`guideValue`).
+    virtual std::optional<CGFloat> explicitGuide(VerticalAlignment, CGSize, const ProposedViewSize&,
+                                                 LayoutContext&) const {
+        return std::nullopt;
+    }
+    virtual std::optional<CGFloat> explicitGuide(HorizontalAlignment, CGSize, const ProposedViewSize&,
+                                                 LayoutContext&) const {
+        return std::nullopt;
+    }
+
     virtual bool isSpacer() const { return false; }
+    // Layout traits, read by the enclosing stack: who is offered space first, and who is drawn
+    // (and hit) in front of its siblings.
     double layoutPriority = 0;
+    double zIndex = 0;
     std::string identifier;
     std::string identity; // of the view it was resolved from
     std::string accessibilityLabel, accessibilityValue;
@@ -128,6 +154,16 @@ private:
 // Helpers shared by the element files.
 CGPoint alignedOrigin(const CGRect& frame, CGSize child, Alignment alignment, LayoutDirection direction);
 CGFloat horizontalFraction(HorizontalAlignment alignment, LayoutDirection direction);
+// The order in which siblings are placed, and so drawn and hit: lower z-index first, the order
+// they were written in among equal ones.
+std::vector<std::size_t> placementOrder(const std::vector<ElementPtr>& children);
 std::string formatNumber(double value);
+// An alignment guide of an element: its explicit value, else the default (an edge or the middle;
+// a text baseline at the bottom; a custom guide's own default). Horizontal values count from the
+// left edge, so leading is the right edge right to left.
+CGFloat guideValue(const Element& element, VerticalAlignment alignment, CGSize size,
+                   const ProposedViewSize& proposal, LayoutContext& context);
+CGFloat guideValue(const Element& element, HorizontalAlignment alignment, LayoutDirection direction,
+                   CGSize size, const ProposedViewSize& proposal, LayoutContext& context);
 
 } // namespace platform

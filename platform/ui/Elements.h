@@ -64,16 +64,25 @@ private:
     RGBA color_;
 };
 
-// VStack and HStack: one algorithm over an axis.
+// VStack and HStack: one algorithm over an axis. Across it the children line up on the stack's
+// alignment guide: each child's guide on one line.
 class StackElement : public Element {
 public:
-    StackElement(Axis axis, CGFloat crossFraction, std::optional<CGFloat> spacing, ElementList children)
-        : axis_(axis), crossFraction_(crossFraction), spacing_(spacing), children_(std::move(children)) {}
+    StackElement(Axis axis, HorizontalAlignment horizontal, VerticalAlignment vertical,
+                 LayoutDirection direction, std::optional<CGFloat> spacing, ElementList children)
+        : axis_(axis), horizontal_(horizontal), vertical_(vertical), direction_(direction), spacing_(spacing),
+          children_(std::move(children)) {}
     std::string kind() const override { return axis_ == Axis::vertical ? "VStack" : "HStack"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override;
     void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
                   LayoutContext& context) const override;
     void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override;
+    std::optional<CGFloat> explicitGuide(VerticalAlignment alignment, CGSize size,
+                                         const ProposedViewSize& proposal,
+                                         LayoutContext& context) const override;
+    std::optional<CGFloat> explicitGuide(HorizontalAlignment alignment, CGSize size,
+                                         const ProposedViewSize& proposal,
+                                         LayoutContext& context) const override;
     // Right-to-left horizontal stacks run from the trailing edge.
     bool mirrored = false;
 
@@ -85,9 +94,19 @@ private:
         CGSize size;
     };
     std::vector<Share> distribute(const ProposedViewSize& proposal, LayoutContext& context) const;
+    // Where each child's alignment guide lies across the axis, from its own cross edge.
+    std::vector<CGFloat> crossGuides(const std::vector<Share>& shares, LayoutContext& context) const;
+    // The children's rectangles relative to the stack's origin, for a stack `size` big.
+    std::vector<CGRect> childRects(CGSize size, const std::vector<Share>& shares,
+                                   LayoutContext& context) const;
+    template <class A>
+    std::optional<CGFloat> childGuide(A alignment, bool last, CGSize size, const ProposedViewSize& proposal,
+                                      LayoutContext& context) const;
 
     Axis axis_;
-    CGFloat crossFraction_;
+    HorizontalAlignment horizontal_;
+    VerticalAlignment vertical_;
+    LayoutDirection direction_;
     std::optional<CGFloat> spacing_;
     ElementList children_;
 };
@@ -109,18 +128,38 @@ private:
     std::string kind_;
 };
 
-// A modifier around one child element.
+// A modifier around one child element. It keeps the child's layout traits (layout priority and
+// z-index), so that `.layoutPriority(1).padding()` still counts in the enclosing stack.
 class WrapperElement : public Element {
 public:
-    explicit WrapperElement(ElementPtr child) : child_(std::move(child)) {}
+    explicit WrapperElement(ElementPtr child) : child_(std::move(child)) {
+        layoutPriority = child_->layoutPriority;
+        zIndex = child_->zIndex;
+    }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override {
         return context.size(*child_, proposal);
     }
     void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override {
         placer.place(*child_, frame, proposal);
     }
+    // The child's guides, moved by where the child sits.
+    std::optional<CGFloat> explicitGuide(VerticalAlignment alignment, CGSize size,
+                                         const ProposedViewSize& proposal,
+                                         LayoutContext& context) const override;
+    std::optional<CGFloat> explicitGuide(HorizontalAlignment alignment, CGSize size,
+                                         const ProposedViewSize& proposal,
+                                         LayoutContext& context) const override;
 
 protected:
+    struct ChildPlacement {
+        CGRect rect; // relative to this element's origin
+        ProposedViewSize proposal;
+    };
+    // Where the child goes in this element when it is `size` big: by default all of it.
+    virtual ChildPlacement childPlacement(CGSize size, const ProposedViewSize& proposal,
+                                          LayoutContext&) const {
+        return {{{0, 0}, size}, proposal};
+    }
     ElementPtr child_;
 };
 
@@ -133,8 +172,32 @@ public:
                   LayoutContext& context) const override;
     void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override;
 
+protected:
+    ChildPlacement childPlacement(CGSize size, const ProposedViewSize& proposal,
+                                  LayoutContext& context) const override;
+
 private:
     EdgeInsets insets_; // leading and trailing already turned into left and right
+};
+
+// The host's inset for the bars at the screen's edges: padding by another name.
+class SafeAreaElement : public PaddingElement {
+public:
+    using PaddingElement::PaddingElement;
+    std::string kind() const override { return "SafeArea"; }
+};
+
+// Grows its child's frame over the edges of the safe area that the frame touches, up to the
+// screen's edges, on the edges it ignores; its own size is its child's.
+class IgnoresSafeAreaElement : public WrapperElement {
+public:
+    IgnoresSafeAreaElement(ElementPtr child, Edge::Set edges)
+        : WrapperElement(std::move(child)), edges_(edges) {}
+    std::string kind() const override { return "IgnoresSafeArea"; }
+    void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override;
+
+private:
+    Edge::Set edges_; // leading and trailing already turned into left and right
 };
 
 class FrameElement : public WrapperElement {
@@ -146,6 +209,10 @@ public:
     void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
                   LayoutContext& context) const override;
     void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override;
+
+protected:
+    ChildPlacement childPlacement(CGSize size, const ProposedViewSize& proposal,
+                                  LayoutContext& context) const override;
 
 private:
     ProposedViewSize childProposal(const ProposedViewSize& proposal) const;

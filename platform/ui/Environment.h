@@ -23,6 +23,9 @@ enum class LayoutDirection { leftToRight, rightToLeft };
 enum class TextAlignment { leading, center, trailing };
 enum class SymbolRenderingMode { monochrome, hierarchical, palette, multicolor };
 enum class ButtonStyle { automatic, plain, bordered, borderedProminent };
+// Where a text cut to fit loses its characters: at the start, in the middle or at the end.
+enum class TruncationMode { head, middle, tail };
+enum class TextCase { uppercase, lowercase };
 
 // A value of another module's own in the environment, with its default. A key is a constant whose
 // address is its identity:
@@ -65,6 +68,9 @@ struct EnvironmentValues {
     std::optional<int> lineLimit;
     double minimumScaleFactor = 1;
     TextAlignment multilineTextAlignment = TextAlignment::leading;
+    TruncationMode truncationMode = TruncationMode::tail;
+    std::optional<TextCase> textCase; // none: as written
+    bool monospacedDigit = false;     // every digit as wide as the others
 
     // Foreground levels: [0] primary, [1] secondary, [2] tertiary; empty = the label colours.
     std::vector<ShapeStyle> foregroundStyles;

@@ -123,9 +123,10 @@ CGSize ZStackElement::sizeThatFits(const ProposedViewSize& proposal, LayoutConte
 
 void ZStackElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
                                   Placer& placer) const {
-    for (const auto& child : children_) {
-        CGSize size = placer.context().size(*child, proposal);
-        placer.place(*child, {alignedOrigin(frame, size, alignment_, direction_), size}, proposal);
+    for (std::size_t i : placementOrder(children_)) {
+        const Element& child = *children_[i];
+        CGSize size = placer.context().size(child, proposal);
+        placer.place(child, {alignedOrigin(frame, size, alignment_, direction_), size}, proposal);
     }
 }
 
@@ -142,16 +143,49 @@ void PaddingElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode
                                 formatNumber(insets_.bottom) + " " + formatNumber(insets_.trailing);
 }
 
-void PaddingElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
-                                   Placer& placer) const {
-    CGRect inner{frame.minX() + insets_.leading, frame.minY() + insets_.top,
-                 std::max<CGFloat>(0, frame.width() - insets_.leading - insets_.trailing),
-                 std::max<CGFloat>(0, frame.height() - insets_.top - insets_.bottom)};
+WrapperElement::ChildPlacement PaddingElement::childPlacement(CGSize size, const ProposedViewSize& proposal,
+                                                              LayoutContext& context) const {
+    CGRect inner{insets_.leading, insets_.top,
+                 std::max<CGFloat>(0, size.width - insets_.leading - insets_.trailing),
+                 std::max<CGFloat>(0, size.height - insets_.top - insets_.bottom)};
     ProposedViewSize childProposal{inset(proposal.width, insets_.leading + insets_.trailing),
                                    inset(proposal.height, insets_.top + insets_.bottom)};
-    CGSize size = placer.context().size(*child_, childProposal);
-    placer.place(*child_, {alignedOrigin(inner, size, Alignment::center, LayoutDirection::leftToRight), size},
-                 childProposal);
+    CGSize child = context.size(*child_, childProposal);
+    return {{alignedOrigin(inner, child, Alignment::center, LayoutDirection::leftToRight), child},
+            childProposal};
+}
+
+void PaddingElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
+                                   Placer& placer) const {
+    auto [rect, childProposal] = childPlacement(frame.size, proposal, placer.context());
+    placer.place(*child_, rect.offsetBy(frame.minX(), frame.minY()), childProposal);
+}
+
+void IgnoresSafeAreaElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
+                                           Placer& placer) const {
+    const auto& safe = placer.context().safeArea();
+    const auto& screen = placer.context().screenBounds();
+    if (!safe || !screen) {
+        placer.place(*child_, frame, proposal);
+        return;
+    }
+    // A frame within half a point of a safe edge touches it.
+    auto touches = [](CGFloat a, CGFloat b) { return std::abs(a - b) < 0.5; };
+    CGFloat left = frame.minX(), top = frame.minY(), right = frame.maxX(), bottom = frame.maxY();
+    if (edges_.contains(Edge::top) && touches(top, safe->minY()))
+        top = std::min(top, screen->minY());
+    if (edges_.contains(Edge::bottom) && touches(bottom, safe->maxY()))
+        bottom = std::max(bottom, screen->maxY());
+    if (edges_.contains(Edge::leading) && touches(left, safe->minX()))
+        left = std::min(left, screen->minX());
+    if (edges_.contains(Edge::trailing) && touches(right, safe->maxX()))
+        right = std::max(right, screen->maxX());
+    CGRect grown{left, top, right - left, bottom - top};
+    if (grown == frame) {
+        placer.place(*child_, frame, proposal);
+        return;
+    }
+    placer.place(*child_, grown, grown.size);
 }
 
 ProposedViewSize FrameElement::childProposal(const ProposedViewSize& proposal) const {
@@ -180,11 +214,35 @@ void FrameElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode& 
     write("maxHeight", parameters_.maxHeight);
 }
 
+WrapperElement::ChildPlacement FrameElement::childPlacement(CGSize size, const ProposedViewSize& proposal,
+                                                            LayoutContext& context) const {
+    ProposedViewSize child = childProposal(proposal);
+    CGSize childSize = context.size(*child_, child);
+    return {{alignedOrigin({{0, 0}, size}, childSize, parameters_.alignment, direction_), childSize}, child};
+}
+
 void FrameElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
                                  Placer& placer) const {
-    ProposedViewSize child = childProposal(proposal);
-    CGSize size = placer.context().size(*child_, child);
-    placer.place(*child_, {alignedOrigin(frame, size, parameters_.alignment, direction_), size}, child);
+    auto [rect, child] = childPlacement(frame.size, proposal, placer.context());
+    placer.place(*child_, rect.offsetBy(frame.minX(), frame.minY()), child);
+}
+
+std::optional<CGFloat> WrapperElement::explicitGuide(VerticalAlignment alignment, CGSize size,
+                                                     const ProposedViewSize& proposal,
+                                                     LayoutContext& context) const {
+    auto [rect, child] = childPlacement(size, proposal, context);
+    if (auto value = child_->explicitGuide(alignment, rect.size, child, context))
+        return rect.minY() + *value;
+    return std::nullopt;
+}
+
+std::optional<CGFloat> WrapperElement::explicitGuide(HorizontalAlignment alignment, CGSize size,
+                                                     const ProposedViewSize& proposal,
+                                                     LayoutContext& context) const {
+    auto [rect, child] = childPlacement(size, proposal, context);
+    if (auto value = child_->explicitGuide(alignment, rect.size, child, context))
+        return rect.minX() + *value;
+    return std::nullopt;
 }
 
 ProposedViewSize FixedSizeElement::childProposal(const ProposedViewSize& proposal) const {

@@ -288,12 +288,13 @@ View View::onDelete(std::function<void(const std::vector<std::size_t>&)> perform
 View View::listRowAccessory(ListRowAccessory accessory) const {
     if (accessory == ListRowAccessory::none)
         return *this;
-    return HStack(VerticalAlignment::center, 8,
-                  {*this, Spacer(0),
-                   Image::systemName("chevron.right")
-                       .font(Font::system(13, Font::Weight::semibold))
-                       .foregroundColor(Color(UIColor::tertiaryLabel()))
-                       .accessibilityIdentifier("listRowChevron")});
+    return HStack(
+        VerticalAlignment::center, 16,
+        {frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+         Image::systemName("chevron.right")
+             .font(Font::system(13, Font::Weight::semibold))
+             .foregroundColor(Color(UIColor::tertiaryLabel()))
+             .accessibilityIdentifier("listRowChevron")});
 }
 
 } // namespace platform

@@ -65,8 +65,12 @@ View menuRow(const DialogButton& item, bool showsCheckmarks, bool checked,
             (checked ? View(Image::systemName("checkmark").font(Font::system(15, Font::Weight::semibold)))
                      : View())
                 .frame(checkmarkColumn, std::nullopt, Alignment::leading));
-    parts.push_back(Text(item.title).font(Font::body()).lineLimit(1));
-    parts.push_back(Spacer());
+    // The title fills the row, keeping 8 points before the symbol.
+    parts.push_back(Text(item.title)
+                        .font(Font::body())
+                        .lineLimit(1)
+                        .frame({.maxWidth = infinity, .alignment = Alignment::leading}));
+    parts.push_back(View().frame(8, std::nullopt));
     if (item.systemImage)
         parts.push_back(Image::systemName(*item.systemImage));
     Color color = item.role == ButtonRole::destructive ? Color::red() : Color::primary();

@@ -70,8 +70,8 @@ public:
         inner.showsNavigationChevron = false;
         View label = label_;
         if (inList) {
-            label = HStack(VerticalAlignment::center, 0,
-                           {label_, Spacer(),
+            label = HStack(VerticalAlignment::center, 8,
+                           {label_.frame({.maxWidth = infinity, .alignment = Alignment::leading}),
                             Image::systemName("chevron.right")
                                 .font(Font::system(13, Font::Weight::semibold))
                                 .foregroundColor(Color(UIColor::tertiaryLabel()))})

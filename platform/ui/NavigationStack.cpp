@@ -128,8 +128,10 @@ View bar(const std::string& title, NavigationBarTitleDisplayMode mode,
     if (back)
         leading.push_back(*back);
     leading.push_back(items(toolbar, true));
-    View row = HStack(VerticalAlignment::center, 0,
-                      {View(HStack(VerticalAlignment::center, 16, leading)), Spacer(), items(toolbar, false)})
+    View row = HStack(VerticalAlignment::center, 8,
+                      {HStack(VerticalAlignment::center, 16, leading)
+                           .frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+                       items(toolbar, false)})
                    .padding(Edge::Set::horizontal, Metrics::navigationBarContentInset)
                    .frame({.maxWidth = infinity,
                            .minHeight = Metrics::navigationBarHeight,

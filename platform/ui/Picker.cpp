@@ -76,9 +76,11 @@ private:
                             {Text::verbatim(current),
                              Image::systemName("chevron.up.chevron.down").font(Font::system(13))})
                          .foregroundColor(enabled ? valueColor : Color(UIColor::tertiaryLabel()));
-        View row = HStack({Text(model_.title)
-                               .foregroundColor(enabled ? Color::primary() : Color(UIColor::tertiaryLabel())),
-                           Spacer(), value})
+        View row = HStack(VerticalAlignment::center, 8,
+                          {Text(model_.title)
+                               .foregroundColor(enabled ? Color::primary() : Color(UIColor::tertiaryLabel()))
+                               .frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+                           value})
                        .frame({.maxWidth = infinity})
                        .contentShape(Rectangle())
                        .accessibilityValue(current);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace platform {
 
@@ -48,69 +49,90 @@ std::vector<StackElement::Share> StackElement::distribute(const ProposedViewSize
         flexibility[i] = std::isnan(flex) ? infinity : flex;
     }
 
-    // Pass 2: Spacers wait until the other children have taken their shares, the one with the longest
-    // minimum first. The others go higher layout priority first and, within a priority, the least
-    // flexible child first.
-    std::vector<std::size_t> order, spacers;
+    // Pass 2: higher layout priority first and, within a priority, the least flexible child first.
+    // A Spacer is an ordinary child here: as flexible as anything, with its minimum length.
+    std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
-        (children_[i]->isSpacer() ? spacers : order).push_back(i);
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (children_[a]->layoutPriority != children_[b]->layoutPriority)
             return children_[a]->layoutPriority > children_[b]->layoutPriority;
         return flexibility[a] < flexibility[b];
     });
-    std::stable_sort(spacers.begin(), spacers.end(),
-                     [&](std::size_t a, std::size_t b) { return minimum[a] > minimum[b]; });
 
-    // Pass 3: each child is offered an equal share of what is left, keeping back the minimum
-    // lengths of the children after it and of every Spacer.
+    // Pass 3: a priority group shares what is left after keeping back the minimum lengths of the
+    // lower groups; each of its children is offered an equal share of what remains among them,
+    // and what it takes is subtracted.
     CGFloat remaining = *main - totalSpacing();
-    CGFloat spacerMinimum = 0;
-    for (std::size_t i : spacers)
-        spacerMinimum += minimum[i];
-    for (std::size_t begin = 0; begin < order.size();) {
+    for (std::size_t begin = 0; begin < count;) {
         double priority = children_[order[begin]]->layoutPriority;
         std::size_t end = begin;
-        while (end < order.size() && children_[order[end]]->layoutPriority == priority)
+        while (end < count && children_[order[end]]->layoutPriority == priority)
             ++end;
-        CGFloat reserved = spacerMinimum;
-        for (std::size_t k = end; k < order.size(); ++k)
+        CGFloat reserved = 0;
+        for (std::size_t k = end; k < count; ++k)
             reserved += minimum[order[k]];
         CGFloat groupRemaining = remaining - reserved;
-        // The children of the group still to come keep their minimums too, so that a flexible child
-        // does not take the room a later one cannot do without (a row of a fixed height).
+        // The children of the group still to come keep their minimums too, so that a less flexible
+        // child does not take the room a later one cannot do without (a column of a fixed height).
         CGFloat groupMinimum = 0;
         for (std::size_t k = begin; k < end; ++k)
             groupMinimum += minimum[order[k]];
         for (std::size_t k = begin; k < end; ++k) {
-            std::size_t i = order[k];
-            groupMinimum -= minimum[i];
+            groupMinimum -= minimum[order[k]];
             CGFloat offer = std::max<CGFloat>(
                 0, std::min(groupRemaining / CGFloat(end - k), groupRemaining - groupMinimum));
-            CGFloat taken = give(i, offer);
+            CGFloat taken = give(order[k], offer);
             groupRemaining -= taken;
             remaining -= taken;
         }
         begin = end;
     }
-
-    // Pass 4: the Spacers share what is left equally.
-    for (std::size_t k = 0; k < spacers.size(); ++k) {
-        CGFloat offer = std::max<CGFloat>(0, remaining) / CGFloat(spacers.size() - k);
-        remaining -= give(spacers[k], offer);
-    }
     return shares;
+}
+
+std::vector<CGFloat> StackElement::crossGuides(const std::vector<Share>& shares,
+                                               LayoutContext& context) const {
+    std::vector<CGFloat> guides(children_.size());
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        guides[i] = axis_ == Axis::horizontal
+                        ? guideValue(*children_[i], vertical_, shares[i].size, shares[i].offer, context)
+                        : guideValue(*children_[i], horizontal_, direction_, shares[i].size, shares[i].offer,
+                                     context);
+    return guides;
 }
 
 CGSize StackElement::sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const {
     if (children_.empty())
         return {};
+    auto shares = distribute(proposal, context);
+    auto guides = crossGuides(shares, context);
+    CGFloat line = *std::max_element(guides.begin(), guides.end());
     CGFloat main = totalSpacing(), cross = 0;
-    for (const auto& share : distribute(proposal, context)) {
-        main += along(share.size, axis_);
-        cross = std::max(cross, across(share.size, axis_));
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        main += along(shares[i].size, axis_);
+        cross = std::max(cross, line - guides[i] + across(shares[i].size, axis_));
     }
     return makeSize(axis_, main, cross);
+}
+
+std::vector<CGRect> StackElement::childRects(CGSize size, const std::vector<Share>& shares,
+                                             LayoutContext& context) const {
+    std::vector<CGRect> rects(children_.size());
+    if (children_.empty())
+        return rects;
+    auto guides = crossGuides(shares, context);
+    CGFloat line = *std::max_element(guides.begin(), guides.end());
+    CGFloat position = 0;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        CGFloat length = along(shares[i].size, axis_);
+        CGFloat main = mirrored ? along(size, axis_) - position - length : position;
+        rects[i] = {makePoint(axis_, main, line - guides[i]), shares[i].size};
+        position += length;
+        if (i + 1 < children_.size())
+            position += spacingAfter(i);
+    }
+    return rects;
 }
 
 void StackElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode& node, LayoutContext&) const {
@@ -120,21 +142,39 @@ void StackElement::describe(const CGRect&, const ProposedViewSize&, LayoutNode& 
 void StackElement::placeChildren(const CGRect& frame, const ProposedViewSize& proposal,
                                  Placer& placer) const {
     auto shares = distribute(proposal, placer.context());
-    CGFloat start = along(frame.origin, axis_);
-    CGFloat crossStart = along(frame.origin, other(axis_));
-    CGFloat crossLength = across(frame.size, axis_);
-    CGFloat position = 0;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        const CGSize& size = shares[i].size;
-        CGFloat length = along(size, axis_);
-        CGFloat main = mirrored ? along(frame.origin, axis_) + along(frame.size, axis_) - position - length
-                                : start + position;
-        CGFloat crossOrigin = crossStart + (crossLength - across(size, axis_)) * crossFraction_;
-        placer.place(*children_[i], {makePoint(axis_, main, crossOrigin), size}, shares[i].offer);
-        position += length;
-        if (i + 1 < children_.size())
-            position += spacingAfter(i);
+    auto rects = childRects(frame.size, shares, placer.context());
+    for (std::size_t i : placementOrder(children_))
+        placer.place(*children_[i], rects[i].offsetBy(frame.minX(), frame.minY()), shares[i].offer);
+}
+
+template <class A>
+std::optional<CGFloat> StackElement::childGuide(A alignment, bool last, CGSize size,
+                                                const ProposedViewSize& proposal,
+                                                LayoutContext& context) const {
+    auto shares = distribute(proposal, context);
+    auto rects = childRects(size, shares, context);
+    for (std::size_t k = 0; k < children_.size(); ++k) {
+        std::size_t i = last ? children_.size() - 1 - k : k;
+        if (auto value = children_[i]->explicitGuide(alignment, shares[i].size, shares[i].offer, context)) {
+            if constexpr (std::is_same_v<A, VerticalAlignment>)
+                return rects[i].minY() + *value;
+            else
+                return rects[i].minX() + *value;
+        }
     }
+    return std::nullopt;
+}
+
+std::optional<CGFloat> StackElement::explicitGuide(VerticalAlignment alignment, CGSize size,
+                                                   const ProposedViewSize& proposal,
+                                                   LayoutContext& context) const {
+    return childGuide(alignment, alignment == VerticalAlignment::lastTextBaseline, size, proposal, context);
+}
+
+std::optional<CGFloat> StackElement::explicitGuide(HorizontalAlignment alignment, CGSize size,
+                                                   const ProposedViewSize& proposal,
+                                                   LayoutContext& context) const {
+    return childGuide(alignment, false, size, proposal, context);
 }
 
 } // namespace platform

@@ -25,11 +25,9 @@ public:
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
         EnvironmentValues inner = environment;
         inner.stackAxis = axis_;
-        CGFloat crossFraction = axis_ == Axis::vertical
-                                    ? horizontalFraction(horizontal_, environment.layoutDirection)
-                                    : fraction(vertical_);
-        auto stack = std::make_shared<StackElement>(axis_, crossFraction, spacing_,
-                                                    resolveAll(children_, inner, context));
+        auto stack =
+            std::make_shared<StackElement>(axis_, horizontal_, vertical_, environment.layoutDirection,
+                                           spacing_, resolveAll(children_, inner, context));
         stack->mirrored =
             axis_ == Axis::horizontal && environment.layoutDirection == LayoutDirection::rightToLeft;
         return {stack};

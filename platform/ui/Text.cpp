@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Formatters.h"
 #include "platform/foundation/JSON.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Image.h"
@@ -26,6 +27,12 @@ bool isEmpty(const TextLayoutRequest& request) {
     return true;
 }
 
+std::string cased(const std::string& text, std::optional<TextCase> textCase) {
+    if (!textCase)
+        return text;
+    return *textCase == TextCase::uppercase ? UnicodeText::uppercased(text) : UnicodeText::lowercased(text);
+}
+
 class TextNode : public ViewNode {
 public:
     explicit TextNode(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
@@ -34,6 +41,8 @@ public:
         TextLayoutRequest request;
         request.lineLimit = environment.lineLimit;
         request.alignment = environment.multilineTextAlignment;
+        request.truncationMode = environment.truncationMode;
+        request.monospacedDigits = environment.monospacedDigit;
         TextNodeInfo info;
         info.lineLimit = environment.lineLimit;
         info.alignment = environment.multilineTextAlignment;
@@ -76,7 +85,8 @@ private:
                              {resolved.color, secondary}};
             info.symbolNames.push_back(*run.symbolName);
         } else {
-            resolved.text = run.localizable ? localizedString(run.text) : run.text;
+            resolved.text =
+                cased(run.localizable ? localizedString(run.text) : run.text, environment.textCase);
         }
         return resolved;
     }
@@ -262,6 +272,19 @@ TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMe
 
 CGSize TextElement::sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const {
     return fit(proposal, context.measurer()).metrics.size;
+}
+
+std::optional<CGFloat> TextElement::explicitGuide(VerticalAlignment alignment, CGSize,
+                                                  const ProposedViewSize& proposal,
+                                                  LayoutContext& context) const {
+    if (!alignment.isTextBaseline())
+        return std::nullopt;
+    TextMetrics metrics = fit(proposal, context.measurer()).metrics;
+    if (metrics.lineCount == 0)
+        return std::nullopt;
+    if (alignment == VerticalAlignment::firstTextBaseline)
+        return metrics.firstBaseline;
+    return metrics.firstBaseline + metrics.lineHeight * (metrics.lineCount - 1);
 }
 
 void TextElement::describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,

@@ -16,6 +16,11 @@ public:
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override;
     void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
                   LayoutContext& context) const override;
+    // The first and last baselines of the lines as laid out.
+    std::optional<CGFloat> explicitGuide(VerticalAlignment alignment, CGSize size,
+                                         const ProposedViewSize& proposal,
+                                         LayoutContext& context) const override;
+    using Element::explicitGuide;
 
     struct Fit {
         TextLayoutRequest request;

@@ -35,6 +35,8 @@ std::size_t TextLayoutRequest::hash() const {
     hashCombine(seed, lineLimit.value_or(-1));
     hashCombine(seed, scale);
     hashCombine(seed, static_cast<int>(alignment));
+    hashCombine(seed, static_cast<int>(truncationMode));
+    hashCombine(seed, monospacedDigits);
     return seed;
 }
 

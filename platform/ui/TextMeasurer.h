@@ -38,6 +38,8 @@ struct TextLayoutRequest {
     std::optional<int> lineLimit; // none: as many lines as it takes
     double scale = 1;             // every font size is multiplied by it
     TextAlignment alignment = TextAlignment::leading;
+    TruncationMode truncationMode = TruncationMode::tail;
+    bool monospacedDigits = false; // tabular figures
     bool operator==(const TextLayoutRequest&) const = default;
 
     std::size_t hash() const;

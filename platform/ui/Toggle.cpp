@@ -47,9 +47,14 @@ struct Switch {
 
 // The switch speaks the title as its accessibility label.
 Toggle::Toggle(std::string titleKey, Binding<bool> isOn)
-    : View(HStack({Text(titleKey), Spacer(), View(Switch{std::move(isOn), titleKey})})) {}
+    : Toggle(std::move(isOn), Text(titleKey), titleKey) {}
 
-Toggle::Toggle(Binding<bool> isOn, View label)
-    : View(HStack({std::move(label), Spacer(), View(Switch{std::move(isOn), {}})})) {}
+Toggle::Toggle(Binding<bool> isOn, View label) : Toggle(std::move(isOn), std::move(label), {}) {}
+
+// The label fills the row up to the switch, 8 points before it.
+Toggle::Toggle(Binding<bool> isOn, View label, std::string title)
+    : View(HStack(VerticalAlignment::center, 8,
+                  {label.frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+                   View(Switch{std::move(isOn), std::move(title)})})) {}
 
 } // namespace platform

@@ -14,6 +14,9 @@ class Toggle : public View {
 public:
     Toggle(std::string titleKey, Binding<bool> isOn);
     Toggle(Binding<bool> isOn, View label);
+
+private:
+    Toggle(Binding<bool> isOn, View label, std::string title);
 };
 
 } // namespace platform

@@ -95,6 +95,15 @@ struct Shadow {
     CGFloat x = 0, y = 0;
 };
 
+// A view's size and its alignment guides, as `alignmentGuide` sees them.
+struct ViewDimensions {
+    CGFloat width = 0, height = 0;
+    std::function<CGFloat(VerticalAlignment)> vertical;
+    std::function<CGFloat(HorizontalAlignment)> horizontal;
+    CGFloat operator[](VerticalAlignment guide) const { return vertical(guide); }
+    CGFloat operator[](HorizontalAlignment guide) const { return horizontal(guide); }
+};
+
 // A view value: cheap to copy, immutable, built inline. Every modifier returns a new view that
 // wraps this one; nothing is laid out or drawn until a host renders the tree. Colours and
 // gradients are views too: `View(color).frame(10, 10)`, or a colour anywhere a View is expected.
@@ -305,6 +314,22 @@ public:
     View tag(const char* value) const { return taggedWith(std::any(std::string(value))); }
     View taggedWith(std::any value) const;
     View tabViewStyle(TabViewStyle style) const;
+
+    // -- layout rules modifiers --
+    // Grows the view over the safe area's edges that it touches, up to the screen's edges (a
+    // background under the bars); its layout stays as it was.
+    View ignoresSafeArea(Edge::Set edges = Edge::Set::all) const;
+    // Siblings in a stack are drawn and hit lower z-index first; equal ones in the order written.
+    View zIndex(double value) const;
+    // An explicit value for a guide of this view, from its top or leading edge.
+    View alignmentGuide(VerticalAlignment guide,
+                        std::function<CGFloat(const ViewDimensions&)> computeValue) const;
+    View alignmentGuide(HorizontalAlignment guide,
+                        std::function<CGFloat(const ViewDimensions&)> computeValue) const;
+    // Text inside: where a cut text loses its characters, its letter case, digits of equal width.
+    View truncationMode(TruncationMode mode) const;
+    View textCase(std::optional<TextCase> textCase) const;
+    View monospacedDigit(bool active = true) const;
 
     // -- animation modifiers --
     // How the view comes and leaves inside an animated change (see Animation.h).

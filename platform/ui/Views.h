@@ -40,12 +40,24 @@
 // - Shapes, colours, gradients: take the whole proposal (10 where a dimension has no value).
 // - Spacer: along its stack's axis from `minLength` (default 8) to everything; nothing across.
 // - Stacks (VStack, HStack, one algorithm over an axis): the children are asked for their minimum
-//   and maximum along the axis. The space left after spacing and the Spacers' minimum lengths goes
-//   to the other children, the least flexible first (flexibility = maximum - minimum; higher
-//   layoutPriority groups before lower ones), each being offered an equal share of what remains
-//   among them, and what it takes is subtracted. The Spacers then share what is left equally.
-//   Across the axis every child gets the stack's proposal and is aligned in the stack's breadth.
-//   Default spacing 8, none next to a Spacer.
+//   and maximum along the axis (flexibility = maximum - minimum). They go in layoutPriority groups,
+//   higher first, and within a group the least flexible first. A group shares what is left after
+//   spacing and the minimum lengths of the lower groups: each child is offered an equal share of
+//   what remains among the group's children still to come (never more than leaves the minimums
+//   of those after it, so that the stack keeps to its length where it can), and what it takes is
+//   subtracted. A Spacer is an ordinary child in this, so `VStack { Color; Spacer() }` gives each
+//   half; a text beside a Spacer that should keep its ideal width takes a higher layoutPriority,
+//   a label that fills its row `frame(maxWidth: infinity, alignment: leading)`.
+//   Layout traits (layoutPriority, zIndex) are kept by the modifiers outside them (padding, frame,
+//   background, effects). Across the axis every child gets the stack's proposal and the children
+//   line up on the stack's alignment guide: top, centre, bottom, first or last text baseline, or a
+//   custom guide (`AlignmentID`, `alignmentGuide`); a view without a text baseline has it at its
+//   bottom, and a stack reports the first baseline of its first child that has one (the last of
+//   its last). Default spacing 8, none next to a Spacer. Children are drawn and hit in zIndex
+//   order, lower first, as written among equals.
+// - Safe area: a host may keep the content out of the bars at the screen's edges (status bar and
+//   home indicator of an app screen; none for widgets and plain renders). `ignoresSafeArea` grows
+//   a view that touches a safe edge over it to the screen's edge without changing the layout.
 // - ZStack, overlay and background: ZStack offers every child the whole proposal and is the union
 //   of them; overlay and background are the size of the view they modify and offer their content
 //   exactly that size.

@@ -78,9 +78,11 @@ TEST_F(LayoutTest, SpacerTakesTheRestAndDefaultSpacingSkipsIt) {
     EXPECT_EQ(spacers[0]->frame, CGRect(40, 150, 200, 0));
 }
 
-// Spacers get only what the other children leave over. At 10 points "Total subscribers" is 85
+// At 10 points "Total subscribers" is 85
 // wide, "Total views" 55, "98,765,432" 50, "3:07 PM" 35, "1,234" 25.
-TEST_F(LayoutTest, SpacersTakeOnlyTheSpaceTheOtherChildrenLeave) {
+// A Spacer is as flexible as anything, so a text beside one is offered only its equal share; a
+// raised text is offered everything but the Spacer's minimum first and keeps its ideal width.
+TEST_F(LayoutTest, RaisedTextsBesideSpacersKeepTheirIdealWidths) {
     struct Expected {
         std::string id;
         CGFloat origin, length; // along the stack's axis
@@ -94,7 +96,7 @@ TEST_F(LayoutTest, SpacersTakeOnlyTheSpaceTheOtherChildrenLeave) {
         std::vector<Expected> expected;
     };
     auto label = [](const std::string& value, const std::string& id) {
-        return text(value).accessibilityIdentifier(id);
+        return text(value).layoutPriority(1).accessibilityIdentifier(id);
     };
     View spacer = Spacer().accessibilityIdentifier("spacer");
     Case cases[] = {
@@ -142,8 +144,10 @@ TEST_F(LayoutTest, SpacersTakeOnlyTheSpaceTheOtherChildrenLeave) {
                 {box("avatar").frame(30, 30),
                  VStack(HorizontalAlignment::leading, 4,
                         {label("Bramble Works", "name"), label("1,234", "count"),
-                         label("Total subscribers", "caption")}),
-                 spacer, VStack(HorizontalAlignment::trailing, {label("3:07 PM", "time")})}),
+                         label("Total subscribers", "caption")})
+                     .layoutPriority(1),
+                 spacer,
+                 VStack(HorizontalAlignment::trailing, {label("3:07 PM", "time")}).layoutPriority(1)}),
          {180, 60},
          {{"avatar", 0, 30}, {"caption", 38, 85, 1}, {"spacer", 123, 22}, {"time", 145, 35, 1}}},
     };

@@ -190,8 +190,8 @@ TEST_F(TextLayoutTest, LocalisableKeysAreLookedUpAndVerbatimTextIsNot) {
 }
 
 TEST_F(TextLayoutTest, TextInAStackShrinksToTheHeightItIsOffered) {
-    // Three lines that may shrink, offered half of what is left of a short column, shrink to it
-    // instead of pushing the column past its frame.
+    // Three lines that may shrink, offered a third of a short column (the Spacer takes its share
+    // like the colour), shrink to it instead of pushing the column past its frame.
     tree = host.inspect(
         VStack(HorizontalAlignment::leading, 0,
                {View(Color::black()).frame({.maxHeight = infinity}), Spacer(),
@@ -200,9 +200,9 @@ TEST_F(TextLayoutTest, TextInAStackShrinksToTheHeightItIsOffered) {
                     .accessibilityIdentifier("column")})
             .frame(100, 60),
         RenderOptions{});
-    EXPECT_LE(tree.find("column")->frame.height(), 26);
+    EXPECT_LE(tree.find("column")->frame.height(), 20.2);
     for (const auto* text : tree.texts())
-        EXPECT_NEAR(text->text->scaleApplied, 0.72, 1e-9);
+        EXPECT_NEAR(text->text->scaleApplied, 0.555, 0.006); // 0.55 or 0.56 by line
 }
 
 } // namespace

@@ -74,6 +74,18 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, s
     pango_attr_list_insert(list, attribute);
 }
 
+PangoEllipsizeMode ellipsizeMode(TruncationMode mode) {
+    switch (mode) {
+    case TruncationMode::head:
+        return PANGO_ELLIPSIZE_START;
+    case TruncationMode::middle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case TruncationMode::tail:
+        break;
+    }
+    return PANGO_ELLIPSIZE_END;
+}
+
 LayoutPointer makeLayout(const TextLayoutRequest& request) {
     PangoLayout* layout = pango_layout_new(threadPangoContext());
     std::string text;
@@ -118,6 +130,8 @@ LayoutPointer makeLayout(const TextLayoutRequest& request) {
                    start, end);
         }
     }
+    if (request.monospacedDigits)
+        insert(attributes, pango_attr_font_features_new("tnum"), 0, text.size());
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
@@ -126,7 +140,7 @@ LayoutPointer makeLayout(const TextLayoutRequest& request) {
                                static_cast<int>(std::ceil(std::max(0.0, *request.width) * PANGO_SCALE)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (request.lineLimit) {
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(layout, ellipsizeMode(request.truncationMode));
             pango_layout_set_height(layout, -std::max(1, *request.lineLimit));
         }
     }

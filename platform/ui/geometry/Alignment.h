@@ -83,8 +83,55 @@ inline constexpr UnitPoint UnitPoint::topTrailing{1, 0};
 inline constexpr UnitPoint UnitPoint::bottomLeading{0, 1};
 inline constexpr UnitPoint UnitPoint::bottomTrailing{1, 1};
 
-enum class HorizontalAlignment { leading, center, trailing };
-enum class VerticalAlignment { top, center, bottom };
+// A custom alignment guide: its name, and where it lies in a view that sets no explicit value for
+// it (`alignmentGuide`), from the view's size. Define one as a constant; its address is its identity:
+//     inline constexpr AlignmentID midIcons{"midIcons", [](CGSize size) { return size.height / 2; }};
+//     HStack(VerticalAlignment(midIcons), {...})
+struct AlignmentID {
+    const char* name;
+    CGFloat (*defaultValue)(CGSize size);
+};
+
+// Where children line up across a stack or inside a frame: an edge, the middle, a text baseline
+// (vertical only), or a custom guide. A view without a text baseline has it at its bottom.
+struct HorizontalAlignment {
+    enum class Guide { leading, center, trailing, custom };
+    Guide guide = Guide::center;
+    const AlignmentID* id = nullptr; // custom guides only
+
+    constexpr HorizontalAlignment() = default;
+    constexpr HorizontalAlignment(Guide value) : guide(value) {}
+    constexpr explicit HorizontalAlignment(const AlignmentID& custom) : guide(Guide::custom), id(&custom) {}
+    bool operator==(const HorizontalAlignment&) const = default;
+
+    static const HorizontalAlignment leading, center, trailing;
+};
+
+inline constexpr HorizontalAlignment HorizontalAlignment::leading{Guide::leading};
+inline constexpr HorizontalAlignment HorizontalAlignment::center{Guide::center};
+inline constexpr HorizontalAlignment HorizontalAlignment::trailing{Guide::trailing};
+
+struct VerticalAlignment {
+    enum class Guide { top, center, bottom, firstTextBaseline, lastTextBaseline, custom };
+    Guide guide = Guide::center;
+    const AlignmentID* id = nullptr; // custom guides only
+
+    constexpr VerticalAlignment() = default;
+    constexpr VerticalAlignment(Guide value) : guide(value) {}
+    constexpr explicit VerticalAlignment(const AlignmentID& custom) : guide(Guide::custom), id(&custom) {}
+    bool operator==(const VerticalAlignment&) const = default;
+    bool isTextBaseline() const {
+        return guide == Guide::firstTextBaseline || guide == Guide::lastTextBaseline;
+    }
+
+    static const VerticalAlignment top, center, bottom, firstTextBaseline, lastTextBaseline;
+};
+
+inline constexpr VerticalAlignment VerticalAlignment::top{Guide::top};
+inline constexpr VerticalAlignment VerticalAlignment::center{Guide::center};
+inline constexpr VerticalAlignment VerticalAlignment::bottom{Guide::bottom};
+inline constexpr VerticalAlignment VerticalAlignment::firstTextBaseline{Guide::firstTextBaseline};
+inline constexpr VerticalAlignment VerticalAlignment::lastTextBaseline{Guide::lastTextBaseline};
 
 // Where a child sits in its parent's rectangle along each axis.
 struct Alignment {
@@ -107,7 +154,9 @@ inline constexpr Alignment Alignment::bottomLeading{HorizontalAlignment::leading
 inline constexpr Alignment Alignment::bottomTrailing{HorizontalAlignment::trailing,
                                                      VerticalAlignment::bottom};
 
-// The fraction (0, 0.5 or 1) of the free space that goes before a child placed with this alignment.
+// The fraction (0, 0.5 or 1) of the free space that goes before a child placed with this alignment
+// where no guide of the child's says otherwise (text baselines and custom guides: as the bottom
+// or trailing edge).
 inline CGFloat fraction(HorizontalAlignment alignment) {
     return alignment == HorizontalAlignment::leading ? 0 : alignment == HorizontalAlignment::center ? 0.5 : 1;
 }

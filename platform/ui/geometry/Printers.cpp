@@ -27,25 +27,33 @@ std::ostream& operator<<(std::ostream& out, const UnitPoint& point) {
 }
 
 std::ostream& operator<<(std::ostream& out, HorizontalAlignment alignment) {
-    switch (alignment) {
-    case HorizontalAlignment::leading:
+    switch (alignment.guide) {
+    case HorizontalAlignment::Guide::leading:
         return out << "leading";
-    case HorizontalAlignment::center:
+    case HorizontalAlignment::Guide::center:
         return out << "center";
-    case HorizontalAlignment::trailing:
+    case HorizontalAlignment::Guide::trailing:
         return out << "trailing";
+    case HorizontalAlignment::Guide::custom:
+        return out << alignment.id->name;
     }
     return out;
 }
 
 std::ostream& operator<<(std::ostream& out, VerticalAlignment alignment) {
-    switch (alignment) {
-    case VerticalAlignment::top:
+    switch (alignment.guide) {
+    case VerticalAlignment::Guide::top:
         return out << "top";
-    case VerticalAlignment::center:
+    case VerticalAlignment::Guide::center:
         return out << "center";
-    case VerticalAlignment::bottom:
+    case VerticalAlignment::Guide::bottom:
         return out << "bottom";
+    case VerticalAlignment::Guide::firstTextBaseline:
+        return out << "firstTextBaseline";
+    case VerticalAlignment::Guide::lastTextBaseline:
+        return out << "lastTextBaseline";
+    case VerticalAlignment::Guide::custom:
+        return out << alignment.id->name;
     }
     return out;
 }

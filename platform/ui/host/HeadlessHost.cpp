@@ -68,6 +68,10 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options, 
     ElementPtr root = combine(view.resolve(environment, resolve));
     if (options.presentation.frame)
         root = options.presentation.frame(std::move(root), environment, resolve);
+    // Presentations cover the whole screen; the content keeps out of the bars.
+    const EdgeInsets& insets = options.safeAreaInsets;
+    if (insets != EdgeInsets{})
+        root = std::make_shared<SafeAreaElement>(std::move(root), insets);
     root = layerPresentations(std::move(root), canvas, resolve);
 
     LayoutTree tree;
@@ -76,6 +80,10 @@ LayoutTree HeadlessHost::layout(const View& view, const RenderOptions& options, 
     tree.scale = options.scale;
     tree.colorScheme = environment.colorScheme;
     LayoutContext context(measurer_);
+    context.setScreen({{0, 0}, canvas},
+                      {{insets.leading, insets.top},
+                       {std::max<CGFloat>(0, canvas.width - insets.leading - insets.trailing),
+                        std::max<CGFloat>(0, canvas.height - insets.top - insets.bottom)}});
     Placer placer(context, tree);
     CGSize size = context.size(*root, canvas);
     placer.place(

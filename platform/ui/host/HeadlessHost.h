@@ -25,6 +25,9 @@ struct Presentation {
     std::function<void(LayoutTree&)> finish = {};
 };
 
+// The status bar above and the home indicator below an app screen of the 393x852 phone.
+inline constexpr EdgeInsets appScreenSafeAreaInsets{59, 0, 34, 0};
+
 struct RenderOptions {
     CGSize size{390, 844}; // points
     double scale = 1;      // pixels per point
@@ -33,6 +36,9 @@ struct RenderOptions {
     std::function<void(EnvironmentValues&)> environment = {};
     // Painted under the view; none leaves the canvas transparent.
     std::optional<Color> backdrop = {};
+    // The bars' room at the canvas edges: the content is laid out inside it unless it ignores the
+    // safe area. None for widgets and plain renders; `appScreenSafeAreaInsets` for a phone screen.
+    EdgeInsets safeAreaInsets = {};
     // The file name stem of the PNG written to the dump folder.
     std::string label = "render";
     Presentation presentation = {};
