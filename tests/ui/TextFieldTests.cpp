@@ -289,6 +289,7 @@ TEST_F(TextFieldTests, ALongTextScrollsToKeepTheCaretInTheField) {
     };
     UIDriver driver(View(Narrow{}), canvas());
     driver.tap("field");
+    driver.press(Key::end);
     const LayoutNode* caret = caretOf(driver);
     ASSERT_NE(caret, nullptr);
     CGRect field = driver.find("field").frame;
