@@ -29,8 +29,8 @@ struct RingSegment : ShapeBase<RingSegment> {
         // Path angles start at three o'clock; the ring's start at twelve.
         Angle start{from.radians - M_PI / 2}, end{to.radians - M_PI / 2};
         Path path;
-        path.addArc(center, outer, start, end, false);
-        path.addArc(center, inner, end, start, true);
+        path.addArc(center, outer, start, end, true);
+        path.addArc(center, inner, end, start, false);
         path.closeSubpath();
         return path;
     }
