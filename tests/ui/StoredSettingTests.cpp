@@ -90,11 +90,12 @@ TEST_F(StoredSettingTests, AWriteByAnotherProcessShowsWithinAboutASecond) {
 TEST_F(StoredSettingTests, PollingStopsWhenNoViewReadsTheSetting) {
     UIDriver driver(View(Switchable{setting}), small());
     driver.expect("reader 17");
+    // Blocks that other tests of this process left queued count on both sides.
     driver.advance(3 * StoredSettingReader::pollInterval);
-    EXPECT_TRUE(MainQueue::main().nextDeadline().has_value()); // the poll is due again
+    std::size_t whileReading = MainQueue::main().pendingCount(); // the next poll among them
     driver.tap("toggle");
     driver.advance(2 * StoredSettingReader::pollInterval);
-    EXPECT_FALSE(MainQueue::main().nextDeadline().has_value());
+    EXPECT_LT(MainQueue::main().pendingCount(), whileReading);
     // Back on screen, it reads the value written while it was away.
     setting.set(5);
     driver.tap("toggle");
