@@ -376,6 +376,7 @@ int UserDefaults::connect() const {
         return code;
     }
     db_ = db;
+    ++connections_;
     fileIdentity_ = identityOf(path_);
     return SQLITE_OK;
 }
@@ -527,6 +528,28 @@ bool UserDefaults::retryPending() {
 std::size_t UserDefaults::pendingChangeCount() const {
     std::lock_guard lock(mutex_);
     return pending_.size();
+}
+
+std::uint64_t UserDefaults::externalChangeCount() const {
+    std::lock_guard lock(mutex_);
+    ensureCurrent();
+    if (!db_)
+        return externalChanges_;
+    // SQLite's data version moves when another connection commits; it is per connection, so a
+    // connection opened afresh (a replaced file) counts as a change too.
+    std::int64_t version = 0;
+    {
+        SQLiteStatement statement(db_, "PRAGMA data_version");
+        if (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
+            version = sqlite3_column_int64(statement.get(), 0);
+    }
+    if (connections_ != versionedConnection_ || version != lastDataVersion_) {
+        if (versionedConnection_ != 0)
+            ++externalChanges_;
+        versionedConnection_ = connections_;
+        lastDataVersion_ = version;
+    }
+    return externalChanges_;
 }
 
 std::vector<std::pair<std::string, std::string>> UserDefaults::pendingReasons() const {

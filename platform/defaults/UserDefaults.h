@@ -99,6 +99,11 @@ public:
     // How many changes of this suite wait to be written.
     std::size_t pendingChangeCount() const;
 
+    // A count that grows whenever another connection to the store (another process) may have
+    // changed it since the last call, so that a reader can poll cheaply for changes it would not
+    // be told of. Changes made through this suite do not count: `observe` hears of those.
+    std::uint64_t externalChangeCount() const;
+
     // Whether every change asked for in this process, in every suite, is on disk: pending ones are
     // retried for up to `wait`. Those still not written are reported once on standard error, with
     // the reason. A program calls this before it exits to turn a lost change into its exit status;
@@ -146,6 +151,10 @@ private:
     mutable std::mutex mutex_;
     mutable sqlite3* db_ = nullptr;
     mutable std::pair<unsigned long, unsigned long> fileIdentity_{0, 0}; // device, inode
+    mutable std::uint64_t connections_ = 0;         // opened so far, numbering each connection
+    mutable std::uint64_t versionedConnection_ = 0; // the connection lastDataVersion_ is of
+    mutable std::int64_t lastDataVersion_ = 0;
+    mutable std::uint64_t externalChanges_ = 0;
     std::map<std::string, Pending> pending_;
     std::mutex observersMutex_;
     std::multimap<std::string, std::shared_ptr<ObservationToken::Observer>> observers_;

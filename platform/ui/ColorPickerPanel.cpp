@@ -4,6 +4,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Stacks.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,6 @@ namespace {
 constexpr CGFloat swatchHeight = 24;
 constexpr CGFloat spectrumHeight = 150;
 constexpr CGFloat sectionSpacing = 16;
-constexpr std::size_t longestDraft = 9; // "#RRGGBB" and a little room for a slip
 
 RGBA fromHSB(double hue, double saturation, double brightness) {
     hue = std::fmod(std::fmod(hue, 1.0) + 1.0, 1.0) * 6;
@@ -91,12 +91,18 @@ struct Panel {
     View body(ViewContext& context) const {
         RGBA current = selection.get().resolved(ColorScheme::light);
         Binding<Color> chosen = selection;
-        // A pick replaces the colour and keeps the opacity.
-        auto pick = [chosen](RGBA color) {
+        auto draft = context.state("draft", std::optional<std::string>());
+        // A pick replaces the colour and keeps the opacity; one from the grid or the spectrum also
+        // drops what was typed in the hex field.
+        auto apply = [chosen](RGBA color) {
             double alpha = chosen.get().resolved(ColorScheme::light).alpha;
             chosen.set(Color(color.red, color.green, color.blue, alpha));
         };
-        std::vector<View> sections{grid(pick), spectrum(pick), hexField(context, current, pick)};
+        auto pick = [apply, draft](RGBA color) {
+            draft.set(std::nullopt);
+            apply(color);
+        };
+        std::vector<View> sections{grid(pick), spectrum(pick), hexField(context, current, draft, apply)};
         if (supportsOpacity)
             sections.push_back(opacityRow());
         return VStack(HorizontalAlignment::leading, sectionSpacing, std::move(sections));
@@ -151,54 +157,33 @@ struct Panel {
             .accessibilityIdentifier("spectrum");
     }
 
-    static View hexField(ViewContext& context, RGBA current, const std::function<void(RGBA)>& pick) {
-        auto editing = context.state("editing", false);
-        auto draft = context.state("draft", std::string());
-        // Typing replaces the whole text until the first character goes in, as a selected field does.
-        auto replacing = context.state("replacing", false);
-        std::string shown = *editing ? *draft : hexOf(current);
-        KeyboardHandler keyboard;
-        keyboard.focusChanged = [editing, draft, replacing, shown = hexOf(current)](bool focused) {
-            editing.set(focused);
-            if (focused) {
-                draft.set(shown);
-                replacing.set(true);
-            }
-        };
-        keyboard.text = [draft, replacing](const TextInputEvent& input) {
-            std::string text = *replacing ? input.text : *draft + input.text;
-            replacing.set(false);
-            if (text.size() > longestDraft)
-                text.resize(longestDraft);
-            draft.set(text);
-        };
-        keyboard.key = [draft, replacing, pick, shown = hexOf(current)](const KeyEvent& key) {
-            if (key.key == Key::backspace) {
-                std::string text = *replacing ? std::string() : *draft;
-                if (!text.empty())
-                    text.pop_back();
-                replacing.set(false);
-                draft.set(text);
-                return true;
-            }
-            if (key.key == Key::returnKey) {
-                if (auto parsed = ColorPickerPanel::parseHex(*draft)) {
-                    pick(*parsed);
-                    draft.set(hexOf(*parsed));
-                } else {
-                    draft.set(shown); // refused: back to the colour it shows
-                }
-                replacing.set(true);
-                return true;
-            }
-            return false;
-        };
-        return Text::verbatim(shown)
+    // The selection as #RRGGBB in a text field. Whatever is typed stays in the field as a draft;
+    // a draft that reads as a colour is applied at once, any other is kept until it does, or until
+    // the field loses the focus or another part of the panel picks a colour.
+    static View hexField(ViewContext& context, RGBA current, State<std::optional<std::string>> draft,
+                         const std::function<void(RGBA)>& apply) {
+        auto focused = context.state("hexFocused", false);
+        std::string shown = hexOf(current);
+        Binding<std::string> text([draft, shown] { return draft->value_or(shown); },
+                                  [draft, apply](std::string typed) {
+                                      draft.set(typed);
+                                      if (auto parsed = ColorPickerPanel::parseHex(typed))
+                                          apply(*parsed);
+                                  });
+        return TextField("#RRGGBB", text)
+            .focused(focused.binding())
+            .onSubmit([draft] {
+                if (*draft && ColorPickerPanel::parseHex(**draft))
+                    draft.set(std::nullopt); // applied: show it as the selection reads
+            })
+            .onChange(*focused, std::function<void(const bool&)>([draft](const bool& now) {
+                if (!now)
+                    draft.set(std::nullopt);
+            }))
             .font(Font::system(Font::TextStyle::body, Font::Design::monospaced))
             .padding(EdgeInsets{6, 10, 6, 10})
             .frame({.maxWidth = infinity, .alignment = Alignment::leading})
             .background(RoundedRectangle(8).fill(Color(UIColor::tertiarySystemFill())))
-            .interaction({.keyboard = std::move(keyboard), .hitAnywhereInFrame = true}, "HexField")
             .accessibilityIdentifier("hexField");
     }
 

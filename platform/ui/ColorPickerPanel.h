@@ -10,7 +10,8 @@ namespace platform {
 
 // The content of the colour picker: a grid of swatches (a grey row over 12 hues in 10 steps of
 // lightness), a spectrum (hue across; pale at the top, pure in the middle, dark at the bottom),
-// a hex field that shows the selection as #RRGGBB and takes a new one on Return, and, when
+// a hex text field that shows the selection as #RRGGBB (a valid colour typed there applies at once,
+// anything else stays as typed and changes nothing), and, when
 // `supportsOpacity`, an opacity slider. A pick keeps the selection's opacity.
 class ColorPickerPanel : public View {
 public:

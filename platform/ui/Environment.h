@@ -49,6 +49,16 @@ struct RedactionReasons {
     bool operator==(const RedactionReasons&) const = default;
 };
 
+// Whether a view is inside a sheet or a pushed screen, and how to end it (`presentationMode`).
+struct PresentationMode {
+    bool isPresented = false;
+    std::function<void()> dismissAction = [] {};
+    void dismiss() const {
+        if (dismissAction)
+            dismissAction();
+    }
+};
+
 // The values a view reads from its surroundings. Modifiers change them for everything inside;
 // `View::environment(&EnvironmentValues::colorScheme, ColorScheme::dark)` sets one; other modules'
 // values are read with `environment[key]` and set with `View::environment(key, value)`.
@@ -83,11 +93,13 @@ struct EnvironmentValues {
     bool reduceMotion = false; // motion becomes cross-fades
     bool isPresented = false;  // inside a sheet or a pushed screen
     // Closes the presentation or pops the screen the view is in; nothing outside one.
-    std::function<void()> dismiss;
-    // Opens a link; hosts install the system's opener.
-    std::function<void(const URL&)> openURL;
+    std::function<void()> dismiss = [] {};
+    // Opens a link; hosts install the system's opener (none: nothing happens).
+    std::function<void(const URL&)> openURL = [](const URL&) {};
     // Asks the system to show its rating prompt; hosts may do nothing.
-    std::function<void()> requestReview;
+    std::function<void()> requestReview = [] {};
+    // The older form of the two above, as one value.
+    PresentationMode presentationMode() const { return {isPresented, dismiss}; }
 
     // -- controls values --
     // The colour of controls' active parts (`tint`); none = the accent colour (switches: green).

@@ -57,13 +57,14 @@ View View::onAppear(std::function<void()> action) const {
 
 View View::onDisappear(std::function<void()> action) const {
     return registering(*this, [action = std::move(action)](ViewGraph& graph, const std::string& identity) {
-        graph.onDisappear(identity, action);
+        graph.onDisappear(identity, graph.nextName(identity, "onDisappear"), action);
     });
 }
 
 View View::task(std::function<void(const CancellationToken&)> work, TaskPriority) const {
+    // The pool runs work in the order it was given (see TaskPriority): the priority changes nothing.
     return registering(*this, [work = std::move(work)](ViewGraph& graph, const std::string& identity) {
-        graph.onFirstAppearance(identity, "task", [work]() -> ViewGraph::Action {
+        graph.onFirstAppearance(identity, graph.nextName(identity, "task"), [work]() -> ViewGraph::Action {
             Task task = Task::detached([work] { work(CancellationToken::current()); });
             return [task] { task.cancel(); };
         });
@@ -74,7 +75,7 @@ View View::onChangeOf(std::any value, std::function<bool(const std::any&, const 
                       std::function<void()> action) const {
     return registering(*this, [value = std::move(value), equal = std::move(equal),
                                action = std::move(action)](ViewGraph& graph, const std::string& identity) {
-        graph.onChange(identity, "value", value, equal, action);
+        graph.onChange(identity, graph.nextName(identity, "onChange"), value, equal, action);
     });
 }
 
@@ -82,13 +83,14 @@ View View::onReceive(std::string notificationName, std::function<void(const Noti
     // The latest closure is the one called: a rebuilt body may capture newer values.
     return registering(*this, [notificationName = std::move(notificationName),
                                action = std::move(action)](ViewGraph& graph, const std::string& identity) {
-        auto latest = std::static_pointer_cast<std::function<void(const Notification&)>>(
-            graph.slot(identity, "onReceive", [] {
+        std::string name = graph.nextName(identity, "onReceive");
+        auto latest =
+            std::static_pointer_cast<std::function<void(const Notification&)>>(graph.slot(identity, name, [] {
                 return std::static_pointer_cast<void>(
                     std::make_shared<std::function<void(const Notification&)>>());
             }));
         *latest = action;
-        graph.onFirstAppearance(identity, "onReceive", [notificationName, latest]() -> ViewGraph::Action {
+        graph.onFirstAppearance(identity, name, [notificationName, latest]() -> ViewGraph::Action {
             std::weak_ptr<std::function<void(const Notification&)>> weak = latest;
             auto token = std::make_shared<NotificationToken>(NotificationCenter::defaultCenter().addObserver(
                 notificationName, [weak](const Notification& notification) {

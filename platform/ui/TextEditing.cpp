@@ -167,6 +167,40 @@ void TextEditing::selectAll() {
     state_.caret = text_.size();
 }
 
+void TextEditing::placeCaret(std::size_t offset) {
+    moveTo(offset >= text_.size() ? text_.size() : previousBoundary(offset + 1), false);
+}
+
+void TextEditing::selectWord(std::size_t offset) {
+    if (text_.empty())
+        return;
+    std::size_t character =
+        offset >= text_.size() ? previousBoundary(text_.size()) : previousBoundary(offset + 1);
+    std::size_t start = character, end = nextBoundary(character);
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, text_.data(), static_cast<int64_t>(text_.size()), &status);
+    std::unique_ptr<icu::BreakIterator> words(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status) && words) {
+        words->setText(utext, status);
+        if (U_SUCCESS(status)) {
+            auto following = words->following(static_cast<int32_t>(character));
+            auto preceding = words->preceding(static_cast<int32_t>(character) + 1);
+            // Word breaks fall on character boundaries; the checks only keep a failed answer out.
+            if (following != icu::BreakIterator::DONE && static_cast<std::size_t>(following) > character)
+                end = std::min<std::size_t>(following, text_.size());
+            if (preceding != icu::BreakIterator::DONE && static_cast<std::size_t>(preceding) <= character)
+                start = static_cast<std::size_t>(preceding);
+        }
+    }
+    words.reset();
+    utext_close(utext);
+    state_.composition.clear();
+    state_.compositionCursor = 0;
+    state_.anchor = start;
+    state_.caret = end;
+}
+
 std::string TextEditing::cut() {
     std::string selected = selectedText();
     if (!selected.empty())

@@ -52,6 +52,11 @@ public:
     void moveToStart(bool extend = false);
     void moveToEnd(bool extend = false);
     void selectAll();
+    // Puts the caret at the character boundary at or before `offset`, selecting nothing (a tap).
+    void placeCaret(std::size_t offset);
+    // Selects the word around the character that starts at or before `offset`, or the run of spaces
+    // or punctuation there (a double tap).
+    void selectWord(std::size_t offset);
     // Leaves the caret where it is and selects nothing.
     void collapseSelection() { state_.anchor = state_.caret; }
     // Removes and returns the selected text (empty when nothing is selected).

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/State.h"
 #include "platform/ui/Text.h"
@@ -27,14 +28,21 @@ struct FieldColors {
     RGBA text, placeholder, caret, selection, underline;
 };
 
+// What a tap on the text does: `tap` gets the character under the finger and the character
+// boundary nearest to it (byte offsets); `doubleTap` follows a tap at the same place.
+struct FieldTaps {
+    std::function<void(std::size_t character, std::size_t boundary)> tap;
+    std::function<void()> doubleTap;
+};
+
 // The text, caret, selection and composition underline, scrolled sideways so that the caret stays
 // in view when the text is longer than the field.
 class TextFieldContentElement : public Element {
 public:
     TextFieldContentElement(TextLayoutRun style, const TextEditing& editing, std::string placeholder,
-                            bool focused, const FieldColors& colors)
+                            bool focused, const FieldColors& colors, FieldTaps taps)
         : style_(std::move(style)), shown_(editing.displayText()), caret_(editing.displayCaret()),
-          focused_(focused) {
+          focused_(focused), composing_(editing.isComposing()), taps_(std::move(taps)) {
         std::size_t start = editing.selectionStart(), end = editing.selectionEnd();
         if (editing.isComposing())
             start = end = editing.caret(); // a composition replaced the selection when it began
@@ -72,13 +80,42 @@ public:
         return {context.size(*text_, {}).width + textFieldCaretWidth, height};
     }
 
+    // Taps land on characters; while an input method composes, the text is its own and taps only focus.
+    void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,
+                  LayoutContext& context) const override {
+        if (!taps_.tap || composing_)
+            return;
+        CGFloat left = textLeft(frame, context);
+        std::vector<std::size_t> boundaries = TextEditing::characterBoundaries(shown_);
+        std::vector<CGFloat> edges;
+        for (std::size_t boundary : boundaries)
+            edges.push_back(left + widthOf(boundary, context));
+        Interaction interaction;
+        interaction.tapAt = [tap = taps_.tap, boundaries, edges](CGPoint point) {
+            // The character whose span holds the point, and the edge nearest to it.
+            std::size_t character = boundaries.size() > 1 ? boundaries[boundaries.size() - 2] : 0;
+            for (std::size_t i = 0; i + 1 < edges.size(); ++i)
+                if (point.x < edges[i + 1]) {
+                    character = boundaries[i];
+                    break;
+                }
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < edges.size(); ++i)
+                if (std::abs(edges[i] - point.x) < std::abs(edges[nearest] - point.x))
+                    nearest = i;
+            tap(character, boundaries[nearest]);
+        };
+        interaction.doubleTap = taps_.doubleTap;
+        interaction.hitAnywhereInFrame = true;
+        node.interaction = std::make_shared<const Interaction>(std::move(interaction));
+    }
+
     void placeChildren(const CGRect& frame, const ProposedViewSize&, Placer& placer) const override {
         LayoutContext& context = placer.context();
         CGFloat height = lineHeight(context);
         CGFloat top = frame.origin.y + (frame.size.height - height) / 2;
         CGFloat caretX = widthOf(caret_, context);
-        CGFloat scroll = std::max<CGFloat>(0, caretX + textFieldCaretWidth - frame.size.width);
-        CGFloat left = frame.origin.x - scroll;
+        CGFloat left = textLeft(frame, context);
         auto span = [&](std::pair<std::size_t, std::size_t> range, CGFloat y, CGFloat spanHeight) {
             CGFloat from = widthOf(range.first, context), to = widthOf(range.second, context);
             return CGRect{{left + from, y}, {to - from, spanHeight}};
@@ -101,6 +138,11 @@ public:
     }
 
 private:
+    // Where the text starts: scrolled left so that the caret stays in view.
+    CGFloat textLeft(const CGRect& frame, LayoutContext& context) const {
+        CGFloat caretX = widthOf(caret_, context);
+        return frame.origin.x - std::max<CGFloat>(0, caretX + textFieldCaretWidth - frame.size.width);
+    }
     TextLayoutRequest request(std::string text) const {
         TextLayoutRun run = style_;
         run.text = std::move(text);
@@ -122,14 +164,17 @@ private:
     std::string shown_;
     std::size_t caret_;
     bool focused_;
+    bool composing_;
+    FieldTaps taps_;
     std::optional<std::pair<std::size_t, std::size_t>> selection_, composition_;
     ElementPtr text_, caretElement_, selectionElement_, underlineElement_;
 };
 
 class TextFieldContentNode : public ViewNode {
 public:
-    TextFieldContentNode(TextEditing editing, std::string placeholder, bool focused)
-        : editing_(std::move(editing)), placeholder_(std::move(placeholder)), focused_(focused) {}
+    TextFieldContentNode(TextEditing editing, std::string placeholder, bool focused, FieldTaps taps)
+        : editing_(std::move(editing)), placeholder_(std::move(placeholder)), focused_(focused),
+          taps_(std::move(taps)) {}
 
     std::string_view identityKind() const override { return "TextFieldContent"; }
 
@@ -150,13 +195,15 @@ public:
             selection,
             UIColor::label().resolved(environment.colorScheme),
         };
-        return {std::make_shared<TextFieldContentElement>(style, editing_, placeholder_, focused_, colors)};
+        return {std::make_shared<TextFieldContentElement>(style, editing_, placeholder_, focused_, colors,
+                                                          taps_)};
     }
 
 private:
     TextEditing editing_;
     std::string placeholder_;
     bool focused_;
+    FieldTaps taps_;
 };
 
 // Reads the text from the binding and the caret from the state, applies one edit, and writes back
@@ -259,9 +306,12 @@ struct TextFieldBody {
         std::string current = text.get();
         TextEditing editing(current, *state);
         std::string title = localizedString(titleKey);
-        View content =
-            View(std::make_shared<TextFieldContentNode>(editing, title, *focused && environment.isEnabled))
-                .clipped();
+        FieldTaps taps;
+        if (environment.isEnabled)
+            taps = tapsOf(FieldEditor{text, state}, context.state("tapped", std::size_t(0)));
+        View content = View(std::make_shared<TextFieldContentNode>(editing, title,
+                                                                   *focused && environment.isEnabled, taps))
+                           .clipped();
         if (environment.textFieldStyle == TextFieldStyle::roundedBorder)
             content = content
                           .padding(EdgeInsets{roundedBorderVerticalInset, roundedBorderHorizontalInset,
@@ -278,6 +328,22 @@ struct TextFieldBody {
         return content.interaction(std::move(interaction), "TextField")
             .accessibilityLabel(title)
             .accessibilityValue(current);
+    }
+
+    // A tap puts the caret at the tapped character's nearer edge; a double tap selects its word.
+    static FieldTaps tapsOf(FieldEditor editor, State<std::size_t> tapped) {
+        return FieldTaps{
+            .tap =
+                [editor, tapped](std::size_t character, std::size_t boundary) {
+                    tapped.set(character);
+                    editor.apply([boundary](TextEditing& editing) { editing.placeCaret(boundary); });
+                },
+            .doubleTap =
+                [editor, tapped] {
+                    std::size_t character = *tapped;
+                    editor.apply([character](TextEditing& editing) { editing.selectWord(character); });
+                },
+        };
     }
 
     static KeyboardHandler keyboard(FieldEditor editor, State<bool> focused,

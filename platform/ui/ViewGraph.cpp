@@ -17,6 +17,7 @@ void ViewGraph::beginPass() {
     for (auto& [identity, record] : records_) {
         record.visited = false;
         record.appearActions.clear();
+        record.registrations.clear();
     }
     pending_.clear();
     hidden_.clear();
@@ -50,7 +51,7 @@ void ViewGraph::endPass() {
             // Off screen but kept: it disappears once; its tasks start again when it is shown.
             Record& record = it->second;
             if (record.appeared) {
-                for (auto& action : record.disappearActions)
+                for (auto& [name, action] : record.disappearActions)
                     actions.push_back(std::move(action));
                 for (auto& [name, stop] : record.stops)
                     if (stop)
@@ -62,7 +63,7 @@ void ViewGraph::endPass() {
             ++it;
             continue;
         }
-        for (auto& action : it->second.disappearActions)
+        for (auto& [name, action] : it->second.disappearActions)
             actions.push_back(std::move(action));
         for (auto& [name, stop] : it->second.stops)
             if (stop)
@@ -97,9 +98,13 @@ void ViewGraph::onAppear(const std::string& identity, Action action) {
     visit(identity).appearActions.push_back(std::move(action));
 }
 
-void ViewGraph::onDisappear(const std::string& identity, Action action) {
-    // The latest registration is the one that runs: a body rebuilt with new captures replaces it.
-    visit(identity).disappearActions.assign(1, std::move(action));
+void ViewGraph::onDisappear(const std::string& identity, const std::string& name, Action action) {
+    visit(identity).disappearActions[name] = std::move(action);
+}
+
+std::string ViewGraph::nextName(const std::string& identity, const std::string& kind) {
+    int ordinal = visit(identity).registrations[kind]++;
+    return kind + "#" + std::to_string(ordinal);
 }
 
 void ViewGraph::onFirstAppearance(const std::string& identity, const std::string& name,

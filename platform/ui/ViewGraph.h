@@ -43,7 +43,8 @@ public:
 
     // Life-cycle registrations of the view at `identity`, made while it resolves.
     void onAppear(const std::string& identity, Action action);
-    void onDisappear(const std::string& identity, Action action);
+    // The latest registration under a name is the one that runs: a rebuilt body may capture newer values.
+    void onDisappear(const std::string& identity, const std::string& name, Action action);
     // Runs `start` on the view's first appearance; what it returns is run on its disappearance.
     void onFirstAppearance(const std::string& identity, const std::string& name,
                            std::function<Action()> start);
@@ -51,6 +52,10 @@ public:
     // (never for the first value).
     void onChange(const std::string& identity, const std::string& name, std::any value,
                   std::function<bool(const std::any&, const std::any&)> equal, Action action);
+
+    // A name for the next registration of `kind` at the view in this pass ("kind#0", "kind#1"...), so
+    // that several modifiers of one kind on one view keep records of their own.
+    std::string nextName(const std::string& identity, const std::string& kind);
 
     // Keeps the views at and under `identity` through a pass that does not visit them (a covered
     // screen, a tab not selected): their state stays, they disappear, and appear again when visited.
@@ -63,8 +68,9 @@ private:
     struct Record {
         std::map<std::string, std::shared_ptr<void>> slots;
         std::vector<Action> appearActions;
-        std::vector<Action> disappearActions;
-        std::map<std::string, Action> stops; // from onFirstAppearance
+        std::map<std::string, Action> disappearActions;
+        std::map<std::string, int> registrations; // this pass's, by kind
+        std::map<std::string, Action> stops;      // from onFirstAppearance
         std::map<std::string, std::any> lastValues;
         bool visited = false;
         bool appeared = false;

@@ -113,4 +113,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Link.h"
+#include "platform/ui/ColorPicker.h"
 #include "platform/ui/ColorPickerPanel.h"
+#include "platform/ui/StoredSetting.h"

@@ -26,8 +26,10 @@ struct PanelScreen {
     bool supportsOpacity = true;
     View body(ViewContext& context) const {
         auto selection = context.state("selection", initial);
+        auto other = context.state("other", std::string());
         RGBA chosen = selection->resolved(ColorScheme::light);
         return VStack({View(ColorPickerPanel(selection.binding(), supportsOpacity)),
+                       View(TextField("Another field", other.binding())),
                        View(Text::verbatim("chosen " + hexText(chosen))),
                        View(Text::verbatim("alpha " + formatNumber(chosen.alpha)))})
             .padding();
@@ -99,36 +101,53 @@ TEST(ColorPickerPanelTests, SpectrumTapPicksHueAcrossAndShadeDown) {
     }
 }
 
-TEST(ColorPickerPanelTests, HexFieldTakesValidTextAndRefusesTheRest) {
+// Replaces the field's text by typing, as a user who selects it all first.
+void typeInHexField(UIDriver& driver, std::string_view text) {
+    driver.tap("hexField");
+    driver.press(Key::a, Modifiers{.control = true});
+    driver.type(text);
+}
+
+TEST(ColorPickerPanelTests, HexFieldAppliesValidTextAndKeepsTheRestAsADraft) {
     struct Case {
         const char* typed;
         std::string expected; // the selection afterwards
     };
     std::vector<Case> cases{
-        {"#00FF80", "#00FF80"}, {"3366cc", "#3366CC"},   {"#12345", "#FF0000"}, {"#GG0000", "#FF0000"},
-        {"", "#FF0000"},        {"#1234567", "#FF0000"}, {"red", "#FF0000"},
+        {"#00FF80", "#00FF80"}, {"3366cc", "#3366CC"},   {"#12345", "#FF0000"},
+        {"#GG0000", "#FF0000"}, {"#1234567", "#FF0000"}, {"red", "#FF0000"},
     };
     for (const auto& example : cases) {
         UIDriver driver = makeDriver();
         driver.expect("#FF0000");
-        driver.tap("hexField");
-        driver.type(example.typed);
-        driver.pressReturn();
+        typeInHexField(driver, example.typed);
+        // Applied as soon as it reads as a colour, without Return; the field keeps what was typed.
         driver.expect("chosen " + example.expected);
         driver.expect("alpha 0.5");
-        driver.expect(example.expected); // the field shows the selection again
+        driver.expect(example.typed);
+        driver.pressReturn();
+        driver.expect("chosen " + example.expected);
+        driver.pressTab(); // the focus moves on: the field shows the selection again
+        driver.expect(example.expected);
     }
 }
 
-TEST(ColorPickerPanelTests, HexFieldEditsWithBackspace) {
+TEST(ColorPickerPanelTests, HexFieldEditsWithBackspaceAndYieldsToTheGrid) {
     UIDriver driver = makeDriver();
-    driver.tap("hexField");
-    driver.type("#00FF8");
+    typeInHexField(driver, "#00FF8");
+    driver.expect("chosen #FF0000");
     driver.press(Key::backspace);
     driver.type("00");
     driver.expect("#00FF00");
-    driver.pressReturn();
     driver.expect("chosen #00FF00");
+    typeInHexField(driver, "#12");
+    // A pick in the grid drops the draft: the field shows the picked colour.
+    CGRect grid = driver.find("colorGrid").frame;
+    driver.tap(CGPoint{grid.minX() + grid.width() / ColorPickerPanel::gridColumns / 2,
+                       grid.minY() + grid.height() / ColorPickerPanel::gridRows / 2});
+    driver.expect("chosen #FFFFFF");
+    driver.expect("#FFFFFF");
+    driver.expectNo("#12");
 }
 
 TEST(ColorPickerPanelTests, OpacitySliderOnlyWhenSupported) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -172,6 +173,52 @@ TEST(StateTests, OnReceiveObservesWhileOnScreenOnly) {
     NotificationCenter::defaultCenter().post("TestNotification");
     MainQueue::main().runUntilIdle();
     EXPECT_EQ(*received, 1);
+}
+
+// Two of each life-cycle modifier on one view: each keeps its own record.
+struct Doubled {
+    std::shared_ptr<std::vector<std::string>> log;
+    View body(ViewContext& context) const {
+        auto shown = context.state("shown", true);
+        auto a = context.state("a", 0);
+        auto b = context.state("b", 0);
+        auto log = this->log;
+        auto note = [log](std::string what) { return [log, what] { log->push_back(what); }; };
+        auto noteTask = [log](std::string what) {
+            return [log, what](const CancellationToken&) {
+                MainQueue::main().async([log, what] { log->push_back(what); });
+            };
+        };
+        View child =
+            Text("child")
+                .onChange(*a, std::function<void(const int&)>(
+                                  [log](const int& v) { log->push_back("a " + std::to_string(v)); }))
+                .onChange(*b, std::function<void(const int&)>(
+                                  [log](const int& v) { log->push_back("b " + std::to_string(v)); }))
+                .onDisappear(note("gone 1"))
+                .onDisappear(note("gone 2"))
+                .task(noteTask("task 1"))
+                .task(noteTask("task 2"), TaskPriority::background)
+                .onReceive("DoubledNotification", [log](const Notification&) { log->push_back("heard 1"); })
+                .onReceive("DoubledNotification", [log](const Notification&) { log->push_back("heard 2"); });
+        return VStack({View(Button("a", [a] { a.set(*a + 1); })), View(Button("b", [b] { b.set(*b + 1); })),
+                       View(Button("hide", [shown] { shown.set(false); })), *shown ? child : View()});
+    }
+};
+
+TEST(StateTests, SeveralModifiersOfOneKindOnOneViewEachRun) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    UIDriver driver(View(Doubled{log}), small());
+    std::sort(log->begin(), log->end()); // the two tasks may finish in either order
+    EXPECT_EQ(*log, (std::vector<std::string>{"task 1", "task 2"}));
+    log->clear();
+    driver.tap("b");
+    driver.tap("a");
+    NotificationCenter::defaultCenter().post("DoubledNotification");
+    driver.settle();
+    driver.tap("hide");
+    // The outer modifier (the one written last) registers first.
+    EXPECT_EQ(*log, (std::vector<std::string>{"b 1", "a 1", "heard 2", "heard 1", "gone 2", "gone 1"}));
 }
 
 class Model : public Observable {

@@ -178,4 +178,34 @@ TEST(TextEditingTests, CharacterBoundariesFollowGraphemeClusters) {
     EXPECT_EQ(TextEditing::characterBoundaries(family), (std::vector<std::size_t>{0, family.size()}));
 }
 
+TEST(TextEditingTests, TapsPlaceTheCaretAndDoubleTapsSelectAWord) {
+    struct Case {
+        std::string text;
+        std::size_t offset;
+        std::string word; // selected by a double tap there
+    };
+    std::string coffee = "caf" + accentedE; // the accent combines with the e
+    std::vector<Case> cases{
+        {"hello brave world", 0, "hello"},
+        {"hello brave world", 8, "brave"},
+        {"hello brave world", 5, " "},
+        {"hello brave world", 17, "world"}, // past the end: the last word
+        {"one, two", 3, ","},
+        {coffee + " au lait", 4, coffee}, // inside the accent
+        {"", 0, ""},
+    };
+    for (const auto& example : cases) {
+        TextEditing editing(example.text);
+        editing.selectWord(example.offset);
+        EXPECT_EQ(editing.selectedText(), example.word) << example.text << " at " << example.offset;
+        EXPECT_EQ(editing.caret(), editing.selectionEnd());
+    }
+    TextEditing editing(coffee);
+    editing.placeCaret(4); // inside the e and its accent: before both
+    EXPECT_EQ(editing.caret(), 3u);
+    EXPECT_FALSE(editing.hasSelection());
+    editing.placeCaret(100);
+    EXPECT_EQ(editing.caret(), coffee.size());
+}
+
 } // namespace

@@ -289,6 +289,7 @@ TEST_F(TextFieldTests, ALongTextScrollsToKeepTheCaretInTheField) {
     };
     UIDriver driver(View(Narrow{}), canvas());
     driver.tap("field");
+    driver.press(Key::end);
     const LayoutNode* caret = caretOf(driver);
     ASSERT_NE(caret, nullptr);
     CGRect field = driver.find("field").frame;
@@ -302,6 +303,60 @@ TEST_F(TextFieldTests, ALongTextScrollsToKeepTheCaretInTheField) {
     EXPECT_NEAR(driver.screen().text("a rather long line of text for a narrow field")->frame.origin.x,
                 field.origin.x, 0.01);
     EXPECT_NEAR(caretOf(driver)->frame.origin.x, field.origin.x, 0.01);
+}
+
+// A monospaced field, so that the place of every character follows from the text's width.
+struct Sentence {
+    View body(ViewContext& context) const {
+        auto text = context.state("text", std::string("hello brave world"));
+        return VStack({View(TextField("Sentence", text.binding())
+                                .font(Font::system(Font::TextStyle::body, Font::Design::monospaced))),
+                       View(Text::verbatim("text=" + *text))});
+    }
+};
+
+// The point at `characters` character widths into the sentence.
+CGPoint intoSentence(UIDriver& driver, double characters) {
+    CGRect text = driver.screen().text("hello brave world")->frame;
+    return {text.minX() + characters * text.width() / 17, text.midY()};
+}
+
+TEST_F(TextFieldTests, ATapPutsTheCaretAtTheNearerEdgeOfTheTappedCharacter) {
+    struct Case {
+        double at;
+        std::string after; // once "|" is typed
+    };
+    std::vector<Case> cases{
+        {0.2, "|hello brave world"},  {0.8, "h|ello brave world"},  {6.4, "hello |brave world"},
+        {10.6, "hello brave| world"}, {16.9, "hello brave world|"},
+    };
+    for (const auto& example : cases) {
+        UIDriver driver(View(Sentence{}), canvas());
+        driver.tap(intoSentence(driver, example.at));
+        driver.type("|");
+        driver.expect("text=" + example.after);
+    }
+}
+
+TEST_F(TextFieldTests, ADoubleTapSelectsTheWordOrTheSpaceUnderIt) {
+    struct Case {
+        double at;
+        std::string after; // once "_" is typed over the selection
+    };
+    for (const Case& example : std::vector<Case>{{8.5, "hello _ world"}, {5.5, "hello_brave world"}}) {
+        UIDriver driver(View(Sentence{}), canvas());
+        CGPoint point = intoSentence(driver, example.at);
+        driver.tap(point);
+        driver.tap(point);
+        driver.type("_");
+        driver.expect("text=" + example.after);
+    }
+    // Two taps far apart are two single taps.
+    UIDriver driver(View(Sentence{}), canvas());
+    driver.tap(intoSentence(driver, 1.4));
+    driver.tap(intoSentence(driver, 12.4));
+    driver.type("_");
+    driver.expect("text=hello brave _world");
 }
 
 TEST_F(TextFieldTests, ADisabledFieldIsDimmedAndTakesNoInput) {
