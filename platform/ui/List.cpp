@@ -114,7 +114,10 @@ class ListContentNode : public ViewNode {
 public:
     explicit ListContentNode(View content) : content_(std::move(content)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        ElementList elements = content_.resolve(environment, context);
+        // Links in rows draw as rows: the label in the label colour and a trailing chevron.
+        EnvironmentValues rows = environment;
+        rows.showsNavigationChevron = true;
+        ElementList elements = content_.resolve(rows, context);
         std::vector<SectionParts> sections;
         ElementList loose;
         auto flush = [&] {

@@ -254,6 +254,34 @@ TEST(ListTests, RowsThatLeadSomewhereShowAChevron) {
     EXPECT_NEAR(chevrons[0]->frame.midY(), driver.find("Settings").frame.midY(), 1);
 }
 
+TEST(ListTests, LinkRowsDrawTheirLabelInTheLabelColourWithATrailingChevron) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (bool form : {false, true}) {
+            SCOPED_TRACE(std::string(scheme == ColorScheme::dark ? "dark " : "light ") +
+                         (form ? "form" : "list"));
+            std::vector<View> rows = {NavigationLink(Text::verbatim("Next"), Text::verbatim("Channels")),
+                                      Text::verbatim("Plain")};
+            View content = form ? View(Form(rows)) : View(List(rows));
+            UIDriver driver(NavigationStack(content), phone(scheme));
+            const LayoutNode& label = driver.find("Channels");
+            ASSERT_TRUE(label.foreground);
+            EXPECT_EQ(*label.foreground, UIColor::label().resolved(scheme));
+            std::vector<const LayoutNode*> chevrons;
+            for (const auto& node : driver.screen().nodes)
+                if (node.symbolName == std::optional<std::string>("chevron.right"))
+                    chevrons.push_back(&node);
+            ASSERT_EQ(chevrons.size(), 1u) << "only the link's row";
+            ASSERT_TRUE(chevrons[0]->foreground);
+            EXPECT_EQ(*chevrons[0]->foreground, UIColor::tertiaryLabel().resolved(scheme));
+            EXPECT_NEAR(chevrons[0]->frame.maxX(),
+                        width - Metrics::insetGroupMargin - Metrics::rowContentInset, 0.5);
+            EXPECT_NEAR(chevrons[0]->frame.midY(), label.frame.midY(), 1);
+            driver.tap("Channels");
+            driver.expect("Next");
+        }
+    }
+}
+
 TEST(ListTests, LongListsScrollByWheel) {
     auto deleted = std::make_shared<std::vector<std::size_t>>();
     UIDriver driver(Names{manyNames(60), deleted}, phone());
