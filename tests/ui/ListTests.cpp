@@ -1,6 +1,7 @@
 // Lists and forms through the host: the inset grouped look, sections, swipe to delete.
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/host/UIDriver.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST(ListTests, ATapOnAnOpenRowClosesIt) {
     driver.tap("Alpha Centauri Observatory Channel");
     driver.expectNo("Delete");
     EXPECT_TRUE(deleted->empty());
+}
+
+TEST(ListTests, ASwipedRowStaysInsideItsSectionsRoundedCard) {
+    for (const char* swiped : {"Alpha Garden", "Bravo Kitchen"}) {
+        SCOPED_TRACE(swiped);
+        UIDriver driver(
+            Names{{"Alpha Garden", "Bravo Kitchen", "Charlie"}, std::make_shared<std::vector<std::size_t>>()},
+            phone());
+        driver.swipe(UIDriver::Direction::left, swiped, 100);
+        driver.expect("Delete");
+        CGRect row = driver.screen().text(swiped)->frame;
+        Bitmap pixels = driver.snapshot();
+        Pixel margin = pixelAt(pixels, 2, 2);
+        // The card's rounded corner cuts the Delete button of the first row.
+        CGFloat corner = width - Metrics::insetGroupMargin - 1;
+        EXPECT_EQ(pixelAt(pixels, static_cast<int>(corner),
+                          static_cast<int>(driver.find("listGroup.0").frame.minY())),
+                  margin);
+        int drawnInMargin = 0;
+        for (int y = static_cast<int>(row.minY()); y < static_cast<int>(row.maxY()); ++y)
+            for (int x = 0; x < static_cast<int>(Metrics::insetGroupMargin); ++x)
+                drawnInMargin += pixelAt(pixels, x, y) != margin;
+        EXPECT_EQ(drawnInMargin, 0) << "the text slid out of the card";
+    }
 }
 
 TEST(ListTests, AVerticalDragOnARowScrollsTheListInsteadOfSwiping) {
