@@ -114,7 +114,7 @@ class ListContentNode : public ViewNode {
 public:
     explicit ListContentNode(View content) : content_(std::move(content)) {}
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
-        // Navigation links among the rows show the disclosure chevron.
+        // Links in rows draw as rows: the label in the label colour and a trailing chevron.
         EnvironmentValues rows = environment;
         rows.showsNavigationChevron = true;
         ElementList elements = content_.resolve(rows, context);

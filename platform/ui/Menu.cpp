@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr CGFloat menuWidth = 250;
+constexpr CGFloat menuWidth = PopupMenu::width;
 constexpr CGFloat gap = 8; // between the view and the menu, and the menu and the screen's edges
 constexpr CGFloat checkmarkColumn = 28;
 
@@ -93,21 +93,24 @@ View menuRow(const DialogButton& item, bool showsCheckmarks, bool checked,
 
 } // namespace
 
-View PopupMenu::layer(AnchorFrame anchor, std::function<void()> close) const {
+View PopupMenu::panel(std::function<void()> close) const {
     std::vector<View> rows;
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (!rows.empty())
             rows.push_back(panelSeparator());
         rows.push_back(menuRow(items[index], showsCheckmarks, checked == index, close));
     }
-    View panel = VStack(HorizontalAlignment::leading, 0, std::move(rows))
-                     .frame(menuWidth, std::nullopt)
-                     .background(RoundedRectangle(Metrics::menuCornerRadius).fill(presentationPanelColor()))
-                     .shadow(Color::black().opacity(0.15), 16, 0, 4)
-                     .accessibilityIdentifier("menu");
-    View layer =
-        ZStack({dimmingView(0, close), View(std::make_shared<MenuPlacementNode>(panel, std::move(anchor)))})
-            .frame({.maxWidth = infinity, .maxHeight = infinity});
+    return VStack(HorizontalAlignment::leading, 0, std::move(rows))
+        .frame(menuWidth, std::nullopt)
+        .background(RoundedRectangle(Metrics::menuCornerRadius).fill(presentationPanelColor()))
+        .shadow(Color::black().opacity(0.15), 16, 0, 4)
+        .accessibilityIdentifier("menu");
+}
+
+View PopupMenu::layer(AnchorFrame anchor, std::function<void()> close) const {
+    View layer = ZStack({dimmingView(0, close),
+                         View(std::make_shared<MenuPlacementNode>(panel(close), std::move(anchor)))})
+                     .frame({.maxWidth = infinity, .maxHeight = infinity});
     return closingOnEscape(layer, close);
 }
 

@@ -19,6 +19,9 @@ struct PopupMenu {
 
     // The menu's layer, opened at `anchor`.
     View layer(AnchorFrame anchor, std::function<void()> close) const;
+    // The rounded panel of rows alone, for layers that place it themselves.
+    View panel(std::function<void()> close) const;
+    static constexpr CGFloat width = 250;
 };
 
 } // namespace platform

@@ -29,6 +29,19 @@ private:
     std::string kind_;
 };
 
+ElementPtr blurred(ElementList beneath, CGFloat radius) {
+    auto all = std::make_shared<ZStackElement>(Alignment::center, LayoutDirection::leftToRight,
+                                               std::move(beneath), "Presentations");
+    return std::make_shared<EffectElement>(
+        all, "BlurBehind",
+        [radius](const CGRect&) {
+            LayerEffects effects;
+            effects.blurRadius = radius;
+            return effects;
+        },
+        std::map<std::string, std::string>{{"radius", formatNumber(radius)}});
+}
+
 } // namespace
 
 void presentLayer(ResolveContext& context, PresentedLayer layer) {
@@ -50,6 +63,8 @@ ElementPtr layerPresentations(ElementPtr root, CGSize screen, ResolveContext& co
     for (std::size_t index = 0; index < list->layers.size(); ++index) {
         PresentedLayer layer = list->layers[index];
         auto scope = context.explicitChild(layer.identity);
+        if (layer.blursBehind > 0)
+            children = {blurred(std::move(children), layer.blursBehind)};
         View view = layer.make(screen);
         for (auto& element : view.resolve(layer.environment, context))
             children.push_back(std::move(element));

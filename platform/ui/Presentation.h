@@ -24,6 +24,7 @@ struct PresentedLayer {
     std::string identity;
     EnvironmentValues environment; // the presenter's
     PresentationTransition transition = PresentationTransition::fade;
+    CGFloat blursBehind = 0; // the radius the screen beneath is blurred with while it shows
     // The layer's view, given the screen size; it should fill what it is offered.
     std::function<View(CGSize screen)> make;
 };

@@ -30,9 +30,13 @@ public:
     std::string kind() const override { return "ScrollView"; }
 
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override {
+        // Flexible along the scrolled axes; across them as long as the content.
         CGSize content = context.size(*content_, contentProposal(proposal));
-        return {bounded(proposal.width) ? *proposal.width : content.width,
-                bounded(proposal.height) ? *proposal.height : content.height};
+        auto length = [&](Axis axis, const std::optional<CGFloat>& offered, CGFloat own) {
+            return scrolls(axes_, axis) && bounded(offered) ? *offered : own;
+        };
+        return {length(Axis::horizontal, proposal.width, content.width),
+                length(Axis::vertical, proposal.height, content.height)};
     }
 
     void describe(const CGRect& frame, const ProposedViewSize&, LayoutNode& node,

@@ -10,7 +10,7 @@ namespace {
 constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA,
                    chevronLeft = 0xE5CB, chevronRight = 0xE5CC, circle = 0xEF4A, home = 0xE88A,
                    infoOutline = 0xE88F, iosShare = 0xE6B8, lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158,
-                   northEast = 0xF1E1, notificationsActive = 0xE7F7, questionMark = 0xEB8B, refresh = 0xE5D5,
+                   northEast = 0xF1E1, notifications = 0xE7F4, questionMark = 0xEB8B, refresh = 0xE5D5,
                    schedule = 0xE8B5, search = 0xE8B6, settings = 0xE8B8, star = 0xE838, tag = 0xE9EF,
                    textFields = 0xE262, warningAmber = 0xF083, watchLater = 0xE924;
 
@@ -28,6 +28,11 @@ constexpr double chevronScale = 1.8;
 // A "*.circle.fill" symbol: the glyph as the primary layer over a filled disc as the secondary.
 SymbolDefinition overDisc(char32_t codepoint, double scale = onDisc) {
     return {{{codepoint, false, scale}, {circle}}};
+}
+
+// A "*.badge.fill" symbol: the filled glyph with a dot at its top trailing corner.
+SymbolDefinition withBadge(char32_t codepoint) {
+    return {{{circle, false, 0.42, 0.3, -0.3, true}, {codepoint}}};
 }
 
 SymbolDefinition digitOverDisc(char32_t digit) {
@@ -50,7 +55,7 @@ const std::unordered_map<std::string, SymbolDefinition>& table() {
         {"lock.circle.fill", overDisc(lock, 0.5)},
         {"envelope.circle.fill", overDisc(mail, 0.5)},
         {"arrow.up.right.circle.fill", overDisc(northEast)},
-        {"bell.badge.fill", overDisc(notificationsActive, 0.55)},
+        {"bell.badge.fill", withBadge(notifications)},
         {"square.and.arrow.up", glyph(iosShare)},
         {"magnifyingglass", glyph(search)},
         {"info.circle", glyph(infoOutline)},

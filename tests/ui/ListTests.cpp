@@ -1,6 +1,7 @@
 // Lists and forms through the host: the inset grouped look, sections, swipe to delete.
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/host/UIDriver.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST(ListTests, ATapOnAnOpenRowClosesIt) {
     driver.tap("Alpha Centauri Observatory Channel");
     driver.expectNo("Delete");
     EXPECT_TRUE(deleted->empty());
+}
+
+TEST(ListTests, ASwipedRowStaysInsideItsSectionsRoundedCard) {
+    for (const char* swiped : {"Alpha Garden", "Bravo Kitchen"}) {
+        SCOPED_TRACE(swiped);
+        UIDriver driver(
+            Names{{"Alpha Garden", "Bravo Kitchen", "Charlie"}, std::make_shared<std::vector<std::size_t>>()},
+            phone());
+        driver.swipe(UIDriver::Direction::left, swiped, 100);
+        driver.expect("Delete");
+        CGRect row = driver.screen().text(swiped)->frame;
+        Bitmap pixels = driver.snapshot();
+        Pixel margin = pixelAt(pixels, 2, 2);
+        // The card's rounded corner cuts the Delete button of the first row.
+        CGFloat corner = width - Metrics::insetGroupMargin - 1;
+        EXPECT_EQ(pixelAt(pixels, static_cast<int>(corner),
+                          static_cast<int>(driver.find("listGroup.0").frame.minY())),
+                  margin);
+        int drawnInMargin = 0;
+        for (int y = static_cast<int>(row.minY()); y < static_cast<int>(row.maxY()); ++y)
+            for (int x = 0; x < static_cast<int>(Metrics::insetGroupMargin); ++x)
+                drawnInMargin += pixelAt(pixels, x, y) != margin;
+        EXPECT_EQ(drawnInMargin, 0) << "the text slid out of the card";
+    }
 }
 
 TEST(ListTests, AVerticalDragOnARowScrollsTheListInsteadOfSwiping) {
@@ -263,6 +288,34 @@ TEST(ListTests, RowsThatLeadSomewhereShowAChevron) {
             EXPECT_EQ(*chevrons[0]->foreground, UIColor::tertiaryLabel().resolved(scheme));
             EXPECT_NEAR(chevrons[0]->frame.midY(), driver.find("Settings").frame.midY(), 1);
         }
+}
+
+TEST(ListTests, LinkRowsDrawTheirLabelInTheLabelColourWithATrailingChevron) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (bool form : {false, true}) {
+            SCOPED_TRACE(std::string(scheme == ColorScheme::dark ? "dark " : "light ") +
+                         (form ? "form" : "list"));
+            std::vector<View> rows = {NavigationLink(Text::verbatim("Next"), Text::verbatim("Channels")),
+                                      Text::verbatim("Plain")};
+            View content = form ? View(Form(rows)) : View(List(rows));
+            UIDriver driver(NavigationStack(content), phone(scheme));
+            const LayoutNode& label = driver.find("Channels");
+            ASSERT_TRUE(label.foreground);
+            EXPECT_EQ(*label.foreground, UIColor::label().resolved(scheme));
+            std::vector<const LayoutNode*> chevrons;
+            for (const auto& node : driver.screen().nodes)
+                if (node.symbolName == std::optional<std::string>("chevron.right"))
+                    chevrons.push_back(&node);
+            ASSERT_EQ(chevrons.size(), 1u) << "only the link's row";
+            ASSERT_TRUE(chevrons[0]->foreground);
+            EXPECT_EQ(*chevrons[0]->foreground, UIColor::tertiaryLabel().resolved(scheme));
+            EXPECT_NEAR(chevrons[0]->frame.maxX(),
+                        width - Metrics::insetGroupMargin - Metrics::rowContentInset, 0.5);
+            EXPECT_NEAR(chevrons[0]->frame.midY(), label.frame.midY(), 1);
+            driver.tap("Channels");
+            driver.expect("Next");
+        }
+    }
 }
 
 TEST(ListTests, LongListsScrollByWheel) {

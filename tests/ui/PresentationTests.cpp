@@ -2,6 +2,7 @@
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
+#include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/host/UIDriver.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,88 @@ TEST(PresentationContextMenuTests, TappingOutsideOrEscapeClosesWithoutRunningAny
         driver.expectNo("Rename");
         // The tap that closed the menu does not reach the button under it.
         EXPECT_EQ(*log, std::vector<std::string>{});
+    }
+}
+
+// Rows of a list, one of which opens a menu; `atBottom` puts that row at the foot of the screen.
+struct MenuListScreen {
+    bool atBottom;
+    View body() const {
+        std::vector<View> rows;
+        for (const char* name : {"First", "Second", "Third", "Fourth"})
+            rows.push_back(Text::verbatim(name).frame({.maxWidth = infinity, .minHeight = 44}));
+        View pressed = Text::verbatim("Pressed")
+                           .frame({.maxWidth = infinity, .minHeight = 44})
+                           .contextMenu({{"Rename", ButtonRole::none, {}}, {"Share", ButtonRole::none, {}}});
+        rows.insert(atBottom ? rows.end() : rows.begin() + 1, pressed);
+        if (atBottom)
+            rows.insert(rows.begin(), Spacer());
+        return VStack(HorizontalAlignment::leading, 0, rows)
+            .padding(EdgeInsets{100, 16, 40, 16})
+            .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
+            .background(View(Color::white()));
+    }
+};
+
+bool anyEffect(const LayoutTree& tree, const LayoutNode& node,
+               const std::function<bool(const LayerEffects&)>& matches) {
+    if (node.effects && matches(*node.effects))
+        return true;
+    for (const LayoutNode* inside : tree.descendants(node))
+        if (inside->effects && matches(*inside->effects))
+            return true;
+    return false;
+}
+
+TEST(PresentationContextMenuTests, TheScreenBlursAndDimsBehindALiftedPreviewWithTheMenuBesideIt) {
+    for (bool atBottom : {false, true}) {
+        SCOPED_TRACE(atBottom ? "view at the bottom: menu above" : "menu below");
+        UIDriver driver(View(MenuListScreen{atBottom}), phone());
+        Pixel before = pixelAt(driver.snapshot(), 200, atBottom ? 140 : 700);
+        CGRect pressedText = driver.find("Pressed").frame;
+        driver.longPress("Pressed");
+        const LayoutTree& tree = driver.screen();
+
+        auto blurred = tree.withKind("BlurBehind");
+        ASSERT_EQ(blurred.size(), 1u);
+        EXPECT_GT(blurred.front()->effects->blurRadius, 0);
+        EXPECT_EQ(blurred.front()->frame.size, Metrics::defaultWindowSize);
+        Pixel after = pixelAt(driver.snapshot(), 200, atBottom ? 140 : 700);
+        EXPECT_LT(after.red, before.red - 20) << "dimmed";
+
+        const LayoutNode* preview = tree.find("contextMenu.preview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->frame.size, (CGSize{Metrics::defaultWindowSize.width - 32, 44}));
+        EXPECT_EQ(preview->frame.minX(), 16);
+        EXPECT_TRUE(anyEffect(tree, *preview, [](const LayerEffects& e) {
+            return e.transform && (*e.transform)[0] > 1;
+        })) << "scaled up";
+        EXPECT_TRUE(anyEffect(tree, *preview, [](const LayerEffects& e) { return e.shadow.has_value(); }));
+        EXPECT_TRUE(anyEffect(tree, *preview, [](const LayerEffects& e) { return e.clip.has_value(); }));
+        std::optional<CGRect> previewText;
+        for (const LayoutNode* inside : tree.descendants(*preview))
+            if (inside->text && inside->text->text == "Pressed")
+                previewText = inside->frame;
+        ASSERT_TRUE(previewText) << "the preview shows the pressed view";
+        if (!atBottom) {
+            EXPECT_EQ(*previewText, pressedText) << "over the view itself";
+        }
+
+        const LayoutNode& menu = driver.find("menu");
+        EXPECT_EQ(menu.frame.width(), PopupMenu::width);
+        EXPECT_NEAR(menu.frame.height(), 2 * Metrics::minimumRowHeight + Metrics::separatorThickness, 1);
+        EXPECT_TRUE(menu.frame.maxY() < preview->frame.minY() || menu.frame.minY() > preview->frame.maxY())
+            << "the menu leaves the preview uncovered";
+        if (atBottom)
+            EXPECT_LT(menu.frame.maxY(), preview->frame.minY());
+        else
+            EXPECT_GT(menu.frame.minY(), preview->frame.maxY());
+        EXPECT_LE(menu.frame.maxY(), Metrics::defaultWindowSize.height - Metrics::homeIndicatorHeight);
+
+        // A tap on the lifted view closes the menu.
+        driver.tap(CGPoint{preview->frame.midX(), preview->frame.midY()});
+        driver.expectNo("Rename");
+        EXPECT_TRUE(driver.screen().withKind("BlurBehind").empty());
     }
 }
 

@@ -204,6 +204,28 @@ TEST_F(RenderTest, MonochromeSymbolCutsThePrimaryLayerOutOfTheDisc) {
     EXPECT_GT(counts.holes, 800) << "the arrow is a see-through hole";
 }
 
+TEST_F(RenderTest, ABadgeSymbolIsTheFilledGlyphWithADotAtItsCornerInEveryMode) {
+    constexpr int side = 48;
+    for (SymbolRenderingMode mode : {SymbolRenderingMode::monochrome, SymbolRenderingMode::hierarchical}) {
+        SCOPED_TRACE(mode == SymbolRenderingMode::monochrome ? "monochrome" : "hierarchical");
+        View symbol = Image::systemName("bell.badge.fill")
+                          .resizable()
+                          .symbolRenderingMode(mode)
+                          .foregroundColor(red)
+                          .frame(side, side);
+        Bitmap bitmap = render(symbol, {side, side});
+        auto alpha = [&](double x, double y) {
+            return pixelAt(bitmap, static_cast<int>(x * side), static_cast<int>(y * side)).alpha;
+        };
+        auto inked = [&](double x, double y) { return alpha(x, y) > 60; };
+        EXPECT_TRUE(inked(0.5, 0.55)) << "the bell's body is drawn, not cut out";
+        EXPECT_FALSE(inked(0.13, 0.5)) << "no disc round it";
+        EXPECT_FALSE(inked(0.13, 0.2)) << "nor at the leading top corner";
+        EXPECT_TRUE(inked(0.8, 0.2)) << "the badge";
+        EXPECT_FALSE(inked(0.65, 0.35)) << "a gap between badge and bell";
+    }
+}
+
 TEST_F(RenderTest, UnknownSymbolDrawsNothing) {
     Bitmap bitmap = render(Image::systemName("no.such.symbol").resizable().frame(20, 20), {20, 20});
     for (int y = 0; y < 20; ++y)

@@ -120,7 +120,8 @@ TEST(ScrollTests, HorizontalScrollingFollowsTheWidth) {
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetX"), 0);
     driver.scroll("Cell 0", {250, 0});
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetX"), 250);
-    driver.drag({250, 20}, {50, 20});
+    CGFloat strip = driver.find("Cell 3").frame.midY(); // the view is as high as its cells
+    driver.drag({250, strip}, {50, strip});
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetX"), 450);
     driver.scroll("Cell 5", {5000, 0});
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetX"), 700);
@@ -137,6 +138,33 @@ TEST(ScrollTests, ContentIsProposedNoLengthAlongTheAxisAndTheFrameAcrossIt) {
     driver.scroll("Row 0", {0, 100});
     EXPECT_DOUBLE_EQ(attribute(driver, "offsetY"), 0);
     EXPECT_EQ(driver.screen().find("verticalScrollIndicator"), nullptr);
+}
+
+TEST(ScrollTests, AScrollViewTakesTheOfferAlongItsAxisAndHugsItsContentAcrossIt) {
+    std::vector<View> cells;
+    for (int i = 0; i < 10; ++i)
+        cells.push_back(Text::verbatim("Cell " + std::to_string(i)).frame(100, 40));
+    View strip = HStack(VerticalAlignment::center, 0, cells);
+    View narrow = View(Color::blue()).frame(120, 80);
+    struct Case {
+        const char* name;
+        View view;
+        CGSize size;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"horizontal: as high as its cells", ScrollView(strip, ScrollAxes::horizontal), {300, 40}},
+             {"vertical: as wide as its content", ScrollView(narrow), {120, 300}},
+             {"vertical, flexible content: the whole width",
+              ScrollView(narrow.frame({.maxWidth = infinity})),
+              {300, 300}},
+             {"both axes: the whole offer", ScrollView(narrow, ScrollAxes::both), {300, 300}},
+             {"ideal size: the content's", ScrollView(narrow).fixedSize(), {120, 80}},
+         }) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(c.view, canvas());
+        const LayoutNode* scroll = driver.screen().withKind("ScrollView").front();
+        EXPECT_EQ(scroll->frame.size, c.size);
+    }
 }
 
 TEST(ScrollTests, IndicatorsShowWhereTheVisiblePartLiesInTheSecondaryColour) {

@@ -40,19 +40,22 @@ LayoutPointer makeGlyphLayout(const GlyphKey& key) {
 // Draws one layer centred in the square of `side` at the origin. Icon glyphs are centred by their
 // em box, which keeps the layers of one symbol aligned as the font designed them; a character is
 // centred by its ink.
-void showLayer(cairo_t* context, const SymbolLayer& layer, double side) {
+void showLayer(cairo_t* context, const SymbolLayer& layer, double side, double grow = 1) {
     // Enough for the symbols of a few screens at their sizes.
     thread_local LayoutCache<GlyphKey, GlyphKeyHash> glyphs(256);
-    GlyphKey key{layer.codepoint, layer.textGlyph, side * layer.scale};
+    GlyphKey key{layer.codepoint, layer.textGlyph, side * layer.scale * grow};
     PangoLayout* layout = glyphs.layout(key, [&key] { return makeGlyphLayout(key); });
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
     const PangoRectangle& box = layer.textGlyph ? ink : logical;
-    double x = (side - double(box.width) / PANGO_SCALE) / 2 - double(box.x) / PANGO_SCALE;
-    double y = (side - double(box.height) / PANGO_SCALE) / 2 - double(box.y) / PANGO_SCALE;
+    double x = (side - double(box.width) / PANGO_SCALE) / 2 - double(box.x) / PANGO_SCALE + layer.x * side;
+    double y = (side - double(box.height) / PANGO_SCALE) / 2 - double(box.y) / PANGO_SCALE + layer.y * side;
     cairo_move_to(context, x, y);
     pango_cairo_show_layout(context, layout);
 }
+
+// How much wider than the badge the gap cut round it is.
+constexpr double badgeRing = 1.6;
 
 void setColor(cairo_t* context, const RGBA& color) {
     cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
@@ -81,9 +84,9 @@ void paintSymbol(cairo_t* context, const std::string& name, const CGRect& box, S
             showLayer(context, layers[i], side);
         cairo_set_operator(context, CAIRO_OPERATOR_DEST_OUT);
         cairo_set_source_rgba(context, 0, 0, 0, 1);
-        showLayer(context, layers[0], side);
+        showLayer(context, layers[0], side, layers[0].badge ? badgeRing : 1);
         cairo_set_operator(context, CAIRO_OPERATOR_OVER);
-        if (!monochrome) {
+        if (!monochrome || layers[0].badge) {
             setColor(context, primary);
             showLayer(context, layers[0], side);
         }
