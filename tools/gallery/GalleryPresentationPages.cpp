@@ -121,17 +121,14 @@ View pickerMenu() {
     }};
 }
 
+// Colour wells in rows; a tap on a well opens the picker sheet.
 View colourPicker() {
     return Stateful{[](ViewContext& context) {
-        auto shown = context.state("shown", false);
-        auto colour = context.state("colour", Color(UIColor::systemBlue()));
-        return presenterPage("Colour Picker", "Choose Colour", shown).sheet(shown.binding(), [colour] {
-            return View(
-                VStack({View(Text("Colours").font(Font::headline()).padding(16)),
-                        View(ColorPickerPanel(colour.binding(), true).padding(Edge::Set::horizontal, 16))})
-                    .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
-                    .presentationDragIndicator(Visibility::visible));
-        });
+        auto accent = context.state("accent", Color(UIColor::systemBlue()));
+        auto text = context.state("text", Color(UIColor::systemOrange()));
+        return page("Colour Picker",
+                    {group({View(ColorPicker("Accent Colour", accent.binding(), false)),
+                            View(ColorPicker("Text Colour", text.binding()))})});
     }};
 }
 
@@ -150,7 +147,8 @@ std::vector<GalleryPage> presentationPages() {
         {"confirmation-dialog", confirmationDialog(), [](UIDriver& driver) { driver.tap("Show Dialog"); }},
         {"context-menu", contextMenu(), [](UIDriver& driver) { driver.longPress("Fern Valley Films"); }},
         {"picker-menu", pickerMenu(), [](UIDriver& driver) { driver.tap("Daily"); }},
-        {"colour-picker", colourPicker(), [](UIDriver& driver) { driver.tap("Choose Colour"); }}};
+        {"colour-well", colourPicker()},
+        {"colour-picker", colourPicker(), [](UIDriver& driver) { driver.tap("Accent Colour"); }}};
 }
 
 } // namespace gallery
