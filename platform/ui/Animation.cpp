@@ -392,14 +392,18 @@ void Animator::present(LayoutTree& tree, double now, bool reduceMotion) {
 
 void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion) {
     std::optional<Animation> transaction = pending_;
-    std::unordered_map<std::string, std::size_t> oldIndex;
-    for (std::size_t i = 0; i < lastModel_.nodes.size(); ++i)
-        oldIndex.emplace(keyOf(lastModel_.nodes[i]), i);
-    std::unordered_map<std::string, std::size_t> newIndex;
-    for (std::size_t i = 0; i < tree.nodes.size(); ++i)
-        newIndex.emplace(keyOf(tree.nodes[i]), i);
+    // Where each key sits in a tree; built only when a change needs it, as most passes do not.
+    auto indexOf = [](const LayoutTree& of) {
+        std::unordered_map<std::string, std::size_t> index;
+        index.reserve(of.nodes.size());
+        for (std::size_t i = 0; i < of.nodes.size(); ++i)
+            index.emplace(keyOf(of.nodes[i]), i);
+        return index;
+    };
+    std::optional<std::unordered_map<std::string, std::size_t>> oldIndex, newIndex;
 
     std::unordered_set<std::string> present;
+    present.reserve(tree.nodes.size());
     std::vector<bool> crossFading(tree.nodes.size(), false);
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const auto& node = tree.nodes[i];
@@ -445,8 +449,10 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
             continue;
         if (moved && reduceMotion) {
             // Without motion the old look fades out where it was while the new one fades in.
-            auto old = oldIndex.find(key);
-            if (old != oldIndex.end()) {
+            if (!oldIndex)
+                oldIndex = indexOf(lastModel_);
+            auto old = oldIndex->find(key);
+            if (old != oldIndex->end()) {
                 CGSize shift{shown->second.presented.minX() - shown->second.model.minX(),
                              shown->second.presented.minY() - shown->second.model.minY()};
                 leave(lastModel_, old->second, Transition::Effect{.opacity = 0}, shift, now);
@@ -491,8 +497,12 @@ void Animator::startTracks(const LayoutTree& tree, double now, bool reduceMotion
         std::string parentKey =
             node.parent >= 0 ? keyOf(lastModel_.nodes[static_cast<std::size_t>(node.parent)]) : "";
         const LayoutNode* container = nullptr;
-        if (auto found = newIndex.find(parentKey); !parentKey.empty() && found != newIndex.end())
-            container = &tree.nodes[found->second];
+        if (!parentKey.empty()) {
+            if (!newIndex)
+                newIndex = indexOf(tree);
+            if (auto found = newIndex->find(parentKey); found != newIndex->end())
+                container = &tree.nodes[found->second];
+        }
         if (container && !container->attribute("leavingTransition").empty()) {
             Transition removal = Transition::named(container->attribute("leavingTransition"));
             transition = Transition::asymmetric(transition, removal);

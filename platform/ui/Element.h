@@ -128,6 +128,9 @@ public:
     // (and hit) in front of its siblings.
     double layoutPriority = 0;
     double zIndex = 0;
+    // Whether this element or one inside it may give an explicit guide (a text's baselines, an
+    // `alignmentGuide`); without one, asking the subtree is skipped.
+    bool answersGuides = false;
     std::string identifier;
     std::string identity; // of the view it was resolved from
     std::string accessibilityLabel, accessibilityValue;

@@ -71,7 +71,10 @@ public:
     StackElement(Axis axis, HorizontalAlignment horizontal, VerticalAlignment vertical,
                  LayoutDirection direction, std::optional<CGFloat> spacing, ElementList children)
         : axis_(axis), horizontal_(horizontal), vertical_(vertical), direction_(direction), spacing_(spacing),
-          children_(std::move(children)) {}
+          children_(std::move(children)) {
+        for (const auto& child : children_)
+            answersGuides = answersGuides || child->answersGuides;
+    }
     std::string kind() const override { return axis_ == Axis::vertical ? "VStack" : "HStack"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override;
     void describe(const CGRect& frame, const ProposedViewSize& proposal, LayoutNode& node,
@@ -135,6 +138,7 @@ public:
     explicit WrapperElement(ElementPtr child) : child_(std::move(child)) {
         layoutPriority = child_->layoutPriority;
         zIndex = child_->zIndex;
+        answersGuides = child_->answersGuides;
     }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override {
         return context.size(*child_, proposal);

@@ -230,6 +230,8 @@ void FrameElement::placeChildren(const CGRect& frame, const ProposedViewSize& pr
 std::optional<CGFloat> WrapperElement::explicitGuide(VerticalAlignment alignment, CGSize size,
                                                      const ProposedViewSize& proposal,
                                                      LayoutContext& context) const {
+    if (!answersGuides)
+        return std::nullopt;
     auto [rect, child] = childPlacement(size, proposal, context);
     if (auto value = child_->explicitGuide(alignment, rect.size, child, context))
         return rect.minY() + *value;
@@ -239,6 +241,8 @@ std::optional<CGFloat> WrapperElement::explicitGuide(VerticalAlignment alignment
 std::optional<CGFloat> WrapperElement::explicitGuide(HorizontalAlignment alignment, CGSize size,
                                                      const ProposedViewSize& proposal,
                                                      LayoutContext& context) const {
+    if (!answersGuides)
+        return std::nullopt;
     auto [rect, child] = childPlacement(size, proposal, context);
     if (auto value = child_->explicitGuide(alignment, rect.size, child, context))
         return rect.minX() + *value;

@@ -37,7 +37,9 @@ public:
                           std::optional<HorizontalAlignment> horizontal, ComputeGuide compute,
                           LayoutDirection direction)
         : WrapperElement(std::move(child)), vertical_(vertical), horizontal_(horizontal),
-          compute_(std::move(compute)), direction_(direction) {}
+          compute_(std::move(compute)), direction_(direction) {
+        answersGuides = true;
+    }
     std::string kind() const override { return "AlignmentGuide"; }
 
     std::optional<CGFloat> explicitGuide(VerticalAlignment alignment, CGSize size,

@@ -151,6 +151,8 @@ template <class A>
 std::optional<CGFloat> StackElement::childGuide(A alignment, bool last, CGSize size,
                                                 const ProposedViewSize& proposal,
                                                 LayoutContext& context) const {
+    if (!answersGuides)
+        return std::nullopt;
     auto shares = distribute(proposal, context);
     auto rects = childRects(size, shares, context);
     for (std::size_t k = 0; k < children_.size(); ++k) {

@@ -10,7 +10,9 @@ public:
     TextElement(TextLayoutRequest base, TextNodeInfo info, double minimumScaleFactor, bool redacted,
                 RGBA foreground)
         : base_(std::move(base)), info_(std::move(info)), minimumScaleFactor_(minimumScaleFactor),
-          redacted_(redacted), foreground_(foreground) {}
+          redacted_(redacted), foreground_(foreground) {
+        answersGuides = true;
+    }
 
     std::string kind() const override { return "Text"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutContext& context) const override;
