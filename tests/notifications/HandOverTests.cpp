@@ -5,6 +5,7 @@
 #include "platform/notifications/NotificationPoster.h"
 #include "platform/notifications/NotificationResponseListener.h"
 #include "tests/notifications/NotificationTestSupport.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cstdlib>
@@ -28,6 +29,8 @@ using platform::FileLocations;
 using platform::NotificationError;
 using platform::NotificationInbox;
 using platform::NotificationPoster;
+
+using tftest::ScopedVariable;
 
 namespace {
 
@@ -103,23 +106,6 @@ bool trickleUntilCut(int fd) {
     }
     return false;
 }
-
-// Sets or unsets an environment variable for one scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class HandOverTest : public testing::Test {
 protected:

@@ -3,8 +3,10 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/window/AppHost.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/window/FakePortal.h"
+#include "tests/window/ShownPixel.h"
 #include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -23,6 +25,8 @@
 
 using namespace platform;
 using tftest::FakePortal;
+
+using tftest::ScopedVariable;
 
 namespace {
 
@@ -115,35 +119,6 @@ int runFrames(AppHost& app, TestClock& clock, int turns) {
     }
     return app.frameCount() - before;
 }
-
-std::array<int, 3> shownPixel(AppHost& app, int x, int y) {
-    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(app.window().windowID()));
-    std::uint32_t pixel = 0;
-    SDL_Rect rect{x, y, 1, 1};
-    if (!renderer || SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-        return {-1, -1, -1};
-    return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
-}
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct Counter {
     View body(ViewContext& context) const {
@@ -329,7 +304,7 @@ TEST_F(AppHostTest, FollowsTheDesktopsColourSchemeAndMotionWhileItRuns) {
     app.runPending();
     EXPECT_EQ(app.host().options().colorScheme, ColorScheme::light);
     EXPECT_TRUE(shows(app, "full motion"));
-    EXPECT_EQ(shownPixel(app, 5, 5), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(tftest::shownPixel(app.window().windowID(), 5, 5), (std::array<int, 3>{255, 255, 255}));
 
     portal_->change(colorSchemeSetting.first, colorSchemeSetting.second, 1u);
     portal_->change(animationsSetting.first, animationsSetting.second, false);
@@ -343,7 +318,8 @@ TEST_F(AppHostTest, FollowsTheDesktopsColourSchemeAndMotionWhileItRuns) {
     app.runPending();
     EXPECT_EQ(app.host().options().colorScheme, ColorScheme::dark);
     EXPECT_TRUE(shows(app, "reduced motion"));
-    EXPECT_EQ(shownPixel(app, 5, 5), (std::array<int, 3>{0, 0, 0})) << "the dark system background";
+    EXPECT_EQ(tftest::shownPixel(app.window().windowID(), 5, 5), (std::array<int, 3>{0, 0, 0}))
+        << "the dark system background";
 }
 
 TEST_F(AppHostTest, TheEnvironmentWinsOverTheDesktop) {

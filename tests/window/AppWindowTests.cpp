@@ -3,6 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/window/AppWindow.h"
 #include "platform/ui/window/EventTranslation.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/window/ShownPixel.h"
 #include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -19,6 +21,8 @@
 #endif
 
 using namespace platform;
+
+using tftest::ScopedVariable;
 
 namespace {
 
@@ -102,36 +106,6 @@ Bitmap filled(CGSize size, double scale, std::uint32_t pixel) {
     std::fill(pixels, pixels + bitmap.width * bitmap.height, pixel);
     return bitmap;
 }
-
-// What the window shows at a pixel, as red, green and blue.
-std::array<int, 3> shownPixel(const AppWindow& window, int x, int y) {
-    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window.windowID()));
-    std::uint32_t pixel = 0;
-    SDL_Rect rect{x, y, 1, 1};
-    if (!renderer || SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-        return {-1, -1, -1};
-    return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
-}
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 } // namespace
 
@@ -246,7 +220,7 @@ TEST_F(AppWindowTest, DrawsOneFramePerRequestAtItsSizeAndScale) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].first, (CGSize{393, 852}));
     EXPECT_EQ(requests[0].second, 1);
-    EXPECT_EQ(shownPixel(window, 10, 10), (std::array<int, 3>{255, 127, 127}));
+    EXPECT_EQ(tftest::shownPixel(window.windowID(), 10, 10), (std::array<int, 3>{255, 127, 127}));
 
     // Many requests in one turn make one frame; none make none.
     window.setNeedsDisplay();

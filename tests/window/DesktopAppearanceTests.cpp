@@ -1,6 +1,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/window/DesktopAppearance.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/window/FakePortal.h"
 
@@ -14,31 +15,12 @@
 using namespace platform;
 using tftest::FakePortal;
 
+using tftest::ScopedVariable;
+
 namespace {
 
 const std::pair<std::string, std::string> colorScheme{"org.freedesktop.appearance", "color-scheme"};
 const std::pair<std::string, std::string> animations{"org.gnome.desktop.interface", "enable-animations"};
-
-// Sets (or, with none, clears) an environment variable for its lifetime.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::size_t lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

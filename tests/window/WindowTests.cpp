@@ -2,6 +2,7 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/window/WindowGroup.h"
+#include "tests/window/ShownPixel.h"
 #include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -29,16 +30,6 @@ void pushClick(unsigned window, int x, int y) {
         event.button.y = y;
         SDL_PushEvent(&event);
     }
-}
-
-// What a window shows at a pixel, as red, green and blue.
-std::array<int, 3> shownPixel(unsigned window, int x, int y) {
-    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window));
-    std::uint32_t pixel = 0;
-    SDL_Rect rect{x, y, 1, 1};
-    if (!renderer || SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-        return {-1, -1, -1};
-    return {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
 }
 
 class Counter : public Observable {
@@ -101,7 +92,7 @@ TEST(WindowGroupTest, ClickOnARealWindowRunsTheButtonOrTheClickHandlerAndRedraws
         windows.show("w2", Rectangle().fill(Color(1, 0, 0).opacity(0.5)).frame(10, 10),
                      RenderOptions{.size = {10, 10}, .label = "w2"});
         windows.runPending();
-        auto shown = shownPixel(windows.windowID("w2"), 2, 2);
+        auto shown = tftest::shownPixel(windows.windowID("w2"), 2, 2);
         EXPECT_NEAR(shown[0], 128, 1);
         EXPECT_EQ(shown[1], 0);
         EXPECT_EQ(shown[2], 0);
