@@ -4,6 +4,7 @@
 #include "platform/ui/Views.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "platform/ui/host/UIDriver.h"
+#include "tests/ui/DriverSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace platform;
+using tftest::framesAskedFor;
 
 namespace {
 
@@ -48,15 +50,6 @@ struct Mover {
                       .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top}))});
     }
 };
-
-// How many times the host asks for a new frame while the clock moves on by `seconds`.
-int framesAskedFor(UIDriver& driver, double seconds) {
-    auto count = std::make_shared<int>(0);
-    driver.host().setOnNeedsDisplay([count] { ++*count; });
-    driver.advance(seconds);
-    driver.host().setOnNeedsDisplay({});
-    return *count;
-}
 
 // Taps a text where it is shown now: a tap by text would wait for running animations to end.
 void tapMidAnimation(UIDriver& driver, const std::string& text) {

@@ -2,6 +2,7 @@
 #include "platform/ui/Element.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
+#include "tests/ui/DriverSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,9 @@
 #include <vector>
 
 using namespace platform;
+using tftest::hexText;
 
 namespace {
-
-std::string hexText(const RGBA& color) {
-    auto byte = [](double value) { return static_cast<int>(std::lround(value * 255)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(color.red), byte(color.green), byte(color.blue));
-    return text;
-}
 
 struct PanelScreen {
     Color initial = Color(1, 0, 0, 0.5);

@@ -2,6 +2,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
+#include "tests/ui/DriverSupport.h"
 
 #include <array>
 #include <cmath>
@@ -15,15 +16,9 @@
 #include <string>
 
 using namespace platform;
+using tftest::hexText;
 
 namespace {
-
-std::string hexText(const RGBA& color) {
-    auto byte = [](double value) { return static_cast<int>(std::lround(value * 255)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(color.red), byte(color.green), byte(color.blue));
-    return text;
-}
 
 struct Screen {
     bool supportsOpacity = true;

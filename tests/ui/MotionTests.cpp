@@ -7,6 +7,7 @@
 #include "platform/ui/cairo/GroupPictureCache.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/host/UIDriver.h"
+#include "tests/ui/DriverSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace platform;
+using tftest::framesAskedFor;
 
 namespace {
 
@@ -39,15 +41,6 @@ double ownOpacity(const LayoutNode& node) {
 // Half of an animation in whole display frames: the driver's screens change a frame at a time.
 double halfWay(const Animation& animation) {
     return std::round(animation.duration() / 2 * 60) / 60;
-}
-
-// How many times the host asks for a new frame while the clock moves on by `seconds`.
-int framesAskedFor(UIDriver& driver, double seconds) {
-    auto count = std::make_shared<int>(0);
-    driver.host().setOnNeedsDisplay([count] { ++*count; });
-    driver.advance(seconds);
-    driver.host().setOnNeedsDisplay({});
-    return *count;
 }
 
 // A screen that presents one kind of layer while its flag is set; the test holds the flag.
