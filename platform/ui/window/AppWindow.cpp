@@ -60,6 +60,9 @@ AppWindow::AppWindow(AppWindowOptions options) : options_(std::move(options)), s
     auto assumed = windowScale(1, options_.scale, density_);
     scale_ = assumed.pixelsPerPoint;
     unitsPerPoint_ = assumed.unitsPerPoint;
+    // The window's pixels stay in memory (shared with the X server), not in a GL driver's
+    // threads, which a software renderer has no use for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                units(size_.width, unitsPerPoint_), units(size_.height, unitsPerPoint_),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);

@@ -19,6 +19,9 @@ int pixels(CGFloat points, double scale) {
 Window::Window(View view, RenderOptions options) : view_(std::move(view)), options_(std::move(options)) {
     int width = pixels(options_.size.width, options_.scale),
         height = pixels(options_.size.height, options_.scale);
+    // The window's pixels stay in memory (shared with the X server), not in a GL driver's
+    // threads, which a software renderer has no use for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options_.label.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (!window_)
