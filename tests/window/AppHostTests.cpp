@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/window/FakePortal.h"
 #include "tests/window/ShownPixel.h"
+#include "tests/window/SyntheticEvents.h"
 #include "tests/window/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -28,62 +29,13 @@ using tftest::FakePortal;
 
 using tftest::ScopedVariable;
 
+using namespace tftest;
+
 namespace {
 
 const std::pair<std::string, std::string> colorSchemeSetting{"org.freedesktop.appearance", "color-scheme"};
 const std::pair<std::string, std::string> animationsSetting{"org.gnome.desktop.interface",
                                                             "enable-animations"};
-
-void push(SDL_Event event) {
-    SDL_PushEvent(&event);
-}
-
-SDL_Event button(std::uint32_t window, Uint32 type, CGPoint at) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.windowID = window;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = static_cast<int>(std::lround(at.x));
-    event.button.y = static_cast<int>(std::lround(at.y));
-    return event;
-}
-
-SDL_Event keyDown(std::uint32_t window, SDL_Keycode code) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = window;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = code;
-    return event;
-}
-
-SDL_Event typed(std::uint32_t window, const std::string& text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = window;
-    text.copy(event.text.text, sizeof event.text.text - 1);
-    return event;
-}
-
-SDL_Event composing(std::uint32_t window, const std::string& text, int cursor) {
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    event.edit.windowID = window;
-    text.copy(event.edit.text, sizeof event.edit.text - 1);
-    event.edit.start = cursor;
-    return event;
-}
-
-SDL_Event resized(std::uint32_t window, int width, int height) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window;
-    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    event.window.data1 = width;
-    event.window.data2 = height;
-    return event;
-}
 
 // A press and release at the centre of the first node that matches, in the window's coordinates.
 void click(AppHost& app, const std::function<bool(const LayoutNode&)>& matches) {
@@ -94,8 +46,10 @@ void click(AppHost& app, const std::function<bool(const LayoutNode&)>& matches) 
         double units = app.window().unitsPerPoint();
         CGPoint centre{(node.frame.origin.x + node.frame.size.width / 2) * units,
                        (node.frame.origin.y + node.frame.size.height / 2) * units};
-        push(button(app.window().windowID(), SDL_MOUSEBUTTONDOWN, centre));
-        push(button(app.window().windowID(), SDL_MOUSEBUTTONUP, centre));
+        push(button(app.window().windowID(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, int(std::lround(centre.x)),
+                    int(std::lround(centre.y))));
+        push(button(app.window().windowID(), SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, int(std::lround(centre.x)),
+                    int(std::lround(centre.y))));
         return;
     }
     FAIL() << "nothing to click in\n" << tree;
@@ -287,7 +241,8 @@ TEST_F(AppHostTest, AResizeLaysTheViewOutAgainInOneFrame) {
     int frames = app.frameCount();
 
     double units = app.window().unitsPerPoint();
-    push(resized(app.window().windowID(), int(std::lround(500 * units)), int(std::lround(200 * units))));
+    push(windowEvent(app.window().windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, int(std::lround(500 * units)),
+                     int(std::lround(200 * units))));
     app.runPending();
     app.runPending();
     EXPECT_EQ(app.frameCount(), frames + 1);
