@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/imageio/Decoders.h"
 #include "platform/ui/cairo/CairoRenderer.h"
+#include "tests/support/PictureComparison.h"
 #include "tests/support/Sha256.h"
 #include "tests/support/TemporaryHome.h"
 #include "tools/gallery/Gallery.h"
@@ -21,6 +22,9 @@
 #include <vector>
 
 using namespace platform;
+using tftest::compare;
+using tftest::Comparison;
+using tftest::readPNG;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,62 +32,6 @@ namespace {
 const fs::path referenceFolder = fs::path(TF_SOURCE_DIR) / "tests/ui/gallery";
 const fs::path outputFolder = TF_GALLERY_TEST_OUTPUT;
 const char* const regenerate = "tools/gallery/update-references";
-
-// Fonts antialias a little differently from one build of the libraries to the next; a control
-// drawn differently changes far more pixels, by far more.
-struct Tolerance {
-    int channel = 24;              // out of 255, per channel
-    double pixelFraction = 0.0003; // of the picture's pixels may differ by more
-};
-
-struct Comparison {
-    bool sameSize = false;
-    long differing = 0; // pixels with a channel off by more than the tolerance
-    int largest = 0;    // the largest channel difference
-    Bitmap diff;        // the expected picture faded to grey, differing pixels in red
-    bool matches(const Bitmap& expected, Tolerance tolerance) const {
-        return sameSize && differing <= long(tolerance.pixelFraction * expected.width * expected.height);
-    }
-};
-
-std::uint8_t channelAt(const Bitmap& bitmap, int x, int y, int channel) {
-    return bitmap.pixels[std::size_t(y) * bitmap.stride + std::size_t(x) * 4 + channel];
-}
-
-Comparison compare(const Bitmap& expected, const Bitmap& actual, Tolerance tolerance) {
-    Comparison result;
-    result.sameSize = expected.width == actual.width && expected.height == actual.height;
-    if (!result.sameSize)
-        return result;
-    result.diff = imageio::makeBitmap(expected.width, expected.height);
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x) {
-            int largest = 0, sum = 0;
-            for (int channel = 0; channel < 4; ++channel) {
-                int a = channelAt(expected, x, y, channel), b = channelAt(actual, x, y, channel);
-                largest = std::max(largest, std::abs(a - b));
-                sum += a;
-            }
-            result.largest = std::max(result.largest, largest);
-            bool differs = largest > tolerance.channel;
-            result.differing += differs;
-            auto* out =
-                reinterpret_cast<std::uint32_t*>(&result.diff.pixels[std::size_t(y) * result.diff.stride]) +
-                x;
-            std::uint32_t grey = 0xc0 + std::uint32_t(sum / 4) / 4;
-            *out = differs ? 0xffff0000u : 0xff000000u | grey << 16 | grey << 8 | grey;
-        }
-    return result;
-}
-
-std::optional<Bitmap> readPNG(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return imageio::decodePNG(bytes.str());
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,0 +1,16 @@
+#include "app/AddWidgetButton.h"
+
+#include "core/Colors.h"
+
+namespace tallyfern {
+
+using namespace platform;
+
+View AddWidgetButton::body() const {
+    return Button(ButtonAction{"addWidget", action}, View(Image::systemName("plus.circle.fill"))
+                                                         .font(Font::system(28))
+                                                         .foregroundStyle(Color::white(), brandRed()))
+        .accessibilityIdentifier("addWidgetButton");
+}
+
+} // namespace tallyfern

@@ -1,0 +1,148 @@
+// The five preview pages of one channel, light and dark, against reviewed reference pictures.
+#include "customize/WidgetPreview.h"
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "platform/ui/host/UIDriver.h"
+#include "tests/customize/CustomizeTesting.h"
+#include "tests/support/PictureComparison.h"
+#include "tests/support/SampleAPI.h"
+#include "tests/support/Sha256.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+using namespace platform;
+using namespace tallyfern;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path referenceFolder = fs::path(TF_SOURCE_DIR) / "tests/customize/previews";
+const fs::path outputFolder = TF_PREVIEW_TEST_OUTPUT;
+// Set to 1, the run writes what the pages draw into the reference folder, and still fails until a
+// person has looked at the pictures and put their checksums in CHECKSUMS.
+const char* const updateVariable = "TALLYFERN_UPDATE_PREVIEWS";
+
+struct PictureCase {
+    WidgetPreviewPage page;
+    ColorScheme scheme;
+    std::string name() const {
+        return slug(page) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
+    }
+};
+
+std::vector<PictureCase> pictureCases() {
+    std::vector<PictureCase> cases;
+    for (auto page : allWidgetPreviewPages())
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark})
+            cases.push_back({page, scheme});
+    return cases;
+}
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name();
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class PreviewPicture : public tftest::CustomizeTest, public testing::WithParamInterface<PictureCase> {
+protected:
+    // The avatar comes from a real sample-api process, as the app loads it.
+    static void SetUpTestSuite() { sampleAPI = std::make_unique<tftest::SampleAPI>(); }
+    static void TearDownTestSuite() { sampleAPI.reset(); }
+
+    // "Pebble & Pine" of the sample catalogue.
+    static YouTubeChannel sampleChannel() {
+        YouTubeChannel record;
+        record.channelName = "Pebble & Pine";
+        record.channelId = "UCFBmANGxCWPEhjRhvqcitqB";
+        record.profileImage = sampleAPI->origin() + "/avatars/" + record.channelId + ".jpg?s=240";
+        record.subCount = "1284500";
+        record.viewCount = "98211034";
+        return record;
+    }
+
+    // Drawn as the customise screen shows it: the box on the grouped background. The driver's
+    // test clock fixes the update time at 12:00 AM.
+    static Bitmap draw(const PictureCase& c) {
+        WidgetPreview preview{Binding<YouTubeChannel>::constant(sampleChannel()),
+                              Binding<WidgetPreviewPage>::constant(c.page)};
+        UIDriver driver(VStack({View(preview).padding(Edge::top, 20), Spacer()}),
+                        RenderOptions{.size = {393, 300},
+                                      .scale = 2,
+                                      .colorScheme = c.scheme,
+                                      .backdrop = Color(UIColor::systemGroupedBackground())});
+        driver.settle();
+        driver.finishAnimations();
+        return driver.snapshot();
+    }
+
+    static inline std::unique_ptr<tftest::SampleAPI> sampleAPI;
+};
+
+TEST_P(PreviewPicture, MatchesItsReference) {
+    std::string name = GetParam().name();
+    Bitmap actual = draw(GetParam());
+    auto expected = tftest::readPNG(referenceFolder / name);
+    tftest::Comparison comparison;
+    if (expected)
+        comparison = tftest::compare(*expected, actual, {});
+    if (expected && comparison.matches(*expected, {}))
+        return;
+
+    const char* update = std::getenv(updateVariable);
+    if (update && std::string(update) == "1") {
+        fs::create_directories(referenceFolder);
+        writePNG(actual, referenceFolder / name);
+        FAIL() << "wrote " << referenceFolder / name << "; look at it, then put in CHECKSUMS:\n"
+               << tftest::sha256Hex(readFile(referenceFolder / name)) << "  " << name;
+    }
+    fs::create_directories(outputFolder);
+    writePNG(actual, outputFolder / name);
+    if (!expected)
+        FAIL() << "no reference " << referenceFolder / name << "; the page now draws " << outputFolder / name
+               << "; run with " << updateVariable << "=1";
+    if (!comparison.sameSize)
+        FAIL() << name << " is " << actual.width << " by " << actual.height << ", its reference "
+               << expected->width << " by " << expected->height;
+    fs::path diffFile = outputFolder / (fs::path(name).stem().string() + "-diff.png");
+    writePNG(comparison.diff, diffFile);
+    FAIL() << name << ": " << comparison.differing << " pixels differ (by up to " << comparison.largest
+           << "); the page now draws " << outputFolder / name << ", the differences in red: " << diffFile;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PreviewPicture, testing::ValuesIn(pictureCases()),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             return slug(info.param.page) +
+                                    (info.param.scheme == ColorScheme::dark ? "_dark" : "_light");
+                         });
+
+// CHECKSUMS is `sha256sum` output pasted by the person who looked at the pictures: a picture
+// regenerated without that review fails here even though it matches what the pages draw.
+TEST(PreviewReferences, ChecksumsVouchForEveryPicture) {
+    std::ifstream list(referenceFolder / "CHECKSUMS");
+    ASSERT_TRUE(list) << "no " << referenceFolder / "CHECKSUMS";
+    std::map<std::string, std::string> vouched;
+    std::string line;
+    while (std::getline(list, line))
+        if (line.size() > 66 && line.substr(64, 2) == "  ")
+            vouched[line.substr(66)] = line.substr(0, 64);
+    for (const auto& c : pictureCases()) {
+        std::string name = c.name();
+        ASSERT_TRUE(fs::exists(referenceFolder / name)) << name << " is missing";
+        std::string digest = tftest::sha256Hex(readFile(referenceFolder / name));
+        EXPECT_EQ(vouched[name], digest)
+            << name << " is not vouched for; after looking at it, put in CHECKSUMS:\n"
+            << digest << "  " << name;
+    }
+}
+
+} // namespace
