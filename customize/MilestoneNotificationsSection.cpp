@@ -35,7 +35,9 @@ PermissionOutcome askForPermission() {
 View switchLabel() {
     return HStack(VerticalAlignment::center, 8,
                   {
-                      View(Image::systemName("bell.badge.fill")).foregroundStyle(Color::white(), brandRed()),
+                      View(Image::systemName("bell.badge.fill"))
+                          .symbolRenderingMode(SymbolRenderingMode::palette)
+                          .foregroundStyle(Color::white(), brandRed()),
                       Text("Milestone Notifications"),
                   });
 }

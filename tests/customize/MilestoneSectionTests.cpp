@@ -188,6 +188,7 @@ TEST_F(MilestoneSectionTest, SwitchIsBrandRedWithATwoStyleBell) {
     ASSERT_NE(bell, nullptr) << screen;
     EXPECT_EQ(bell->foreground, (RGBA{1, 1, 1, 1}));
     EXPECT_EQ(bell->secondary, brandRed().resolved(ColorScheme::light));
+    EXPECT_EQ(bell->attribute("symbolRenderingMode"), "palette");
     driver->expect("Milestone Notifications");
     bool brandTrack = false;
     for (const auto& node : screen.nodes)

@@ -163,6 +163,7 @@ TEST_F(HomeViewTest, AddButtonIsAWhitePlusOnABrandRedDisc) {
     EXPECT_EQ(symbols[0]->symbolName, "plus.circle.fill");
     EXPECT_EQ(symbols[0]->foreground, (RGBA{1, 1, 1, 1}));
     EXPECT_EQ(symbols[0]->secondary, brandRed().resolved(ColorScheme::light));
+    EXPECT_EQ(symbols[0]->attribute("symbolRenderingMode"), "palette") << "else both layers draw white";
 }
 
 } // namespace
