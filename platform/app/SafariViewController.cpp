@@ -54,6 +54,8 @@ View SafariViewController::body(ViewContext& context) const {
                })
         .frame({.maxWidth = infinity, .maxHeight = infinity})
         .background(View(UIColor::systemBackground()))
+        // The browser's controls keep its own blue, whatever the app's accent colour.
+        .tint(Color(UIColor::systemBlue()))
         .onAppear(openPage)
         .accessibilityIdentifier("SafariView");
 }
