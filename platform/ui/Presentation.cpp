@@ -53,6 +53,14 @@ void presentLayer(ResolveContext& context, PresentedLayer layer) {
     (*existing)->layers.push_back(std::move(layer));
 }
 
+std::vector<std::string> presentedLayerIdentities(const ResolveContext& context) {
+    std::vector<std::string> identities;
+    if (const auto* registered = context.preferences[presentedLayersKey])
+        for (const auto& layer : (*registered)->layers)
+            identities.push_back(layer.identity);
+    return identities;
+}
+
 ElementPtr layerPresentations(ElementPtr root, CGSize screen, ResolveContext& context) {
     const auto* registered = context.preferences[presentedLayersKey];
     if (!registered || (*registered)->layers.empty())

@@ -32,6 +32,10 @@ struct PresentedLayer {
 // Registers a layer while a presenter resolves.
 void presentLayer(ResolveContext& context, PresentedLayer layer);
 
+// The identities of the layers registered so far in this resolve, outermost presenter first (the
+// application's presentation chain mirrors them).
+std::vector<std::string> presentedLayerIdentities(const ResolveContext& context);
+
 // For hosts: the root with every layer registered while resolving it (and while resolving the
 // layers themselves) laid over it, front-most last. The root comes back unchanged when nothing is
 // presented.
