@@ -1,6 +1,7 @@
 // The demo's main job: what the app and the widget extension do with the sample data, through the
 // real services, printed step by step. scripts/demo starts the sample API and a private home.
 
+#include "Screens.h"
 #include "core/AnalyticsService.h"
 #include "core/AppGroup.h"
 #include "core/ChannelStorageService.h"
@@ -96,17 +97,23 @@ void printStored(const ChannelStorageService& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--on-backdrop")
-        return drawOnBackdrop({argv + 2, argv + argc});
-    if (argc > 1) {
-        std::string option = argv[1];
-        std::cout << "usage: tallyfern-demo [--on-backdrop FILE.png...]   (run through `make demo`)\n";
-        return option == "--help" ? 0 : 2;
-    }
     // The demo acts as the app: its bundle decides the identifier sent and the settings read.
     auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tallyfern";
     if (auto folder = platform::Bundle::folderForExecutable(beside))
         platform::Bundle::setMain(*folder);
+
+    std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--on-backdrop")
+        return drawOnBackdrop({argv + 2, argv + argc});
+    if (option == "--screens" && argc == 3)
+        return demo::renderScreens(argv[2]);
+    if (option == "--window" && argc == 2)
+        return demo::showScreensInWindow();
+    if (argc > 1) {
+        std::cout << "usage: tallyfern-demo [--on-backdrop FILE.png... | --screens FOLDER | --window]"
+                     "   (run through `make demo`)\n";
+        return option == "--help" ? 0 : 2;
+    }
 
     YouTubeService client;
     ChannelStorageService store;

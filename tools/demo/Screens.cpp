@@ -1,0 +1,152 @@
+#include "Screens.h"
+
+#include "app/ChannelListRow.h"
+#include "app/ChannelSearchView.h"
+#include "app/EmptyState.h"
+#include "app/NetworkError.h"
+#include "app/ViewModel.h"
+#include "core/ChannelStorageService.h"
+#include "core/YouTubeService.h"
+#include "customize/WidgetPreview.h"
+#include "customize/WidgetPreviewPage.h"
+#include "platform/app/NotificationPermissionPrompt.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/host/UIDriver.h"
+#include "platform/ui/window/AppHost.h"
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace demo {
+
+using namespace platform;
+using namespace tallyfern;
+
+namespace {
+
+struct Screen {
+    std::string name;
+    std::string title;
+    std::function<View()> make;
+    // Brings a headless driver to the state worth a picture.
+    std::function<void(UIDriver&)> drive = {};
+};
+
+std::shared_ptr<ViewModel> makeViewModel() {
+    return std::make_shared<ViewModel>(std::make_shared<YouTubeService>(), std::make_shared<ChannelStorageService>());
+}
+
+// The Home tab's list as the channel list shows it, without its screen logic.
+View homeRows(const std::vector<YouTubeChannel>& channels) {
+    std::vector<View> rows;
+    for (const auto& channel : channels)
+        rows.push_back(View(ChannelListRow{channel}).id(channel.id));
+    return NavigationStack(List(rows).navigationTitle("Channels"));
+}
+
+View onGroupedBackground(View content) {
+    return ZStack({View(Color(UIColor::systemGroupedBackground())).ignoresSafeArea(), content});
+}
+
+View previewOf(const YouTubeChannel& channel, WidgetPreviewPage page) {
+    auto shown = std::make_shared<YouTubeChannel>(channel);
+    auto current = std::make_shared<WidgetPreviewPage>(page);
+    WidgetPreview preview{Binding<YouTubeChannel>([shown] { return *shown; },
+                                                  [shown](YouTubeChannel value) { *shown = std::move(value); }),
+                          Binding<WidgetPreviewPage>([current] { return *current; },
+                                                     [current](WidgetPreviewPage value) { *current = value; })};
+    return onGroupedBackground(VStack({View(preview), View(Spacer())}).padding(Edge::Set::top, 24));
+}
+
+// Pool work (the API's answers) comes back on the main queue in real time: wait for it.
+void waitFor(UIDriver& driver, const std::string& text) {
+    for (int attempt = 0; attempt < 200 && !driver.shows(text); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    driver.expect(text);
+}
+
+std::vector<Screen> screens() {
+    ChannelStorageService store;
+    auto channels = store.storedChannels();
+    std::vector<Screen> list;
+    list.push_back({"search-garden", "Search for \"garden\"",
+                    [] { return View(ChannelSearchView{makeViewModel(), [](const YouTubeChannel&) {}}); },
+                    [](UIDriver& driver) {
+                        driver.advance(1);
+                        driver.type("garden");
+                        driver.tap("Submit");
+                        waitFor(driver, "Garden Notes");
+                    }});
+    list.push_back({"home-rows", "Home: followed channels", [channels] { return homeRows(channels); }});
+    list.push_back({"home-empty", "Home: no channels yet",
+                    [] { return View(NavigationStack(View(EmptyState{[] {}}).navigationTitle("Channels"))); }});
+    list.push_back({"home-network-error", "Home: network error",
+                    [] { return View(NavigationStack(View(NetworkError{[] {}}).navigationTitle("Channels"))); }});
+    if (!channels.empty())
+        for (auto page : WidgetPreviewPage::allCases)
+            list.push_back({"preview-" + page.slug(), "Preview: " + page.slug(),
+                            [channel = channels.front(), page] { return previewOf(channel, page); }});
+    return list;
+}
+
+RenderOptions screenOptions(ColorScheme scheme, const std::string& label) {
+    RenderOptions options;
+    options.size = {393, 852};
+    options.scale = 2;
+    options.colorScheme = scheme;
+    options.safeAreaInsets = appScreenSafeAreaInsets;
+    options.backdrop = Color(UIColor::systemBackground());
+    options.label = label;
+    return options;
+}
+
+View screenPicker(const std::vector<Screen>& list) {
+    std::vector<View> rows;
+    for (const auto& screen : list)
+        rows.push_back(NavigationLink(screen.make(), Text::verbatim(screen.title))
+                           .environment(&EnvironmentValues::showsNavigationChevron, true));
+    return NavigationStack(List(rows).navigationTitle("Tallyfern screens"));
+}
+
+} // namespace
+
+int renderScreens(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int failures = 0;
+    for (const auto& screen : screens()) {
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            auto name = screen.name + (scheme == ColorScheme::dark ? "-dark" : "-light");
+            try {
+                UIDriver driver(screen.make(), screenOptions(scheme, name));
+                if (screen.drive)
+                    screen.drive(driver);
+                driver.finishAnimations();
+                auto file = folder / (name + ".png");
+                driver.snapshot(file);
+                std::cout << "  " << file.string() << "\n";
+            } catch (const std::exception& failure) {
+                std::cerr << "  " << name << ": " << failure.what() << "\n";
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int showScreensInWindow() {
+    try {
+        AppHost app(View(screenPicker(screens())).modifier(NotificationPermissionPrompt{}),
+                    AppHostOptions{.title = "Tallyfern screens"});
+        app.run();
+    } catch (const std::exception& failure) {
+        std::cerr << "tallyfern-demo: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace demo
