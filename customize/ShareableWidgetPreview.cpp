@@ -18,20 +18,16 @@ SimpleEntry ShareableWidgetPreview::entry() const {
                        .shouldRetrySoon = false};
 }
 
-View ShareableWidgetPreview::body(const EnvironmentValues& environment) const {
-    View widget;
-    if (widgetSize(page) == WidgetSize::small) {
-        SmallWidget small{.entry = entry(),
-                          .forceEntryImage = forceEntryImage(),
-                          .exportMode = exportMode,
-                          .lastUpdatedTime = currentTimeString()};
-        widget = small.body(environment);
-    } else {
-        widget = View(MediumWidget{.entry = entry(),
-                                   .forceEntryImage = forceEntryImage(),
-                                   .exportMode = exportMode,
-                                   .lastUpdatedTime = currentTimeString()});
-    }
+View ShareableWidgetPreview::body() const {
+    View widget = widgetSize(page) == WidgetSize::small
+                      ? View(SmallWidget{.entry = entry(),
+                                         .forceEntryImage = forceEntryImage(),
+                                         .exportMode = exportMode,
+                                         .lastUpdatedTime = currentTimeString()})
+                      : View(MediumWidget{.entry = entry(),
+                                          .forceEntryImage = forceEntryImage(),
+                                          .exportMode = exportMode,
+                                          .lastUpdatedTime = currentTimeString()});
     return widget
         .modifier(WidgetBackgroundModifier{
             .bgColor = channel.bgColor, .size = widgetSize(page), .showsShadow = showsShadow()})

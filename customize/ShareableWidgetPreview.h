@@ -23,7 +23,7 @@ struct ShareableWidgetPreview {
     bool forceEntryImage() const { return exportMode || channelImage.has_value(); }
     bool showsShadow() const { return !exportMode; }
 
-    platform::View body(const platform::EnvironmentValues& environment) const;
+    platform::View body() const;
 };
 
 } // namespace tallyfern

@@ -4,13 +4,14 @@
 #include "core/MilestoneNotificationService.h"
 #include "customize/MilestoneNotificationsSection.h"
 #include "platform/analytics/AnalyticsRecorder.h"
-#include "platform/foundation/URLOpener.h"
+#include "platform/app/UIApplication.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/customize/CustomizeTesting.h"
 #include "tests/support/ScopedVariable.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using namespace platform;
@@ -61,8 +62,27 @@ protected:
         return AppGroup::defaults()->dataForKey(StoreKeys::lastKnownSubCountsKey).value_or("<none>");
     }
 
-    // Nothing a test does opens the desktop's settings.
-    tftest::ScopedVariable opener{URLOpener::overrideVariable, "true"};
+    // What would have been opened; nothing a test does reaches the desktop's settings.
+    struct Opened {
+        std::mutex mutex;
+        std::vector<std::string> addresses;
+    };
+    std::shared_ptr<Opened> opened = std::make_shared<Opened>();
+    std::unique_ptr<UIApplication::ServicesGuard> openerGuard =
+        UIApplication::shared().setServicesForTesting({
+            [](const URL&) { return true; },
+            [opened = opened](const URL& url, std::function<void(bool)> done) {
+                {
+                    std::lock_guard lock(opened->mutex);
+                    opened->addresses.push_back(url.absoluteString());
+                }
+                done(true);
+            },
+        });
+    std::vector<std::string> openedAddresses() {
+        std::lock_guard lock(opened->mutex);
+        return opened->addresses;
+    }
     std::shared_ptr<YouTubeChannel> latest;
     std::shared_ptr<int> updates = std::make_shared<int>(0);
     std::unique_ptr<UIDriver> driver;
@@ -76,13 +96,14 @@ TEST_F(MilestoneSectionTest, TurningOnWalksThroughThePermission) {
         const char* alertButton;  // none: no alert expected
         bool on;
         AuthorizationStatus statusAfter;
+        std::vector<std::string> opened = {};
     };
     using S = AuthorizationStatus;
     const Case cases[] = {
         {"authorised", S::authorized, nullptr, nullptr, true, S::authorized},
         {"provisional", S::provisional, nullptr, nullptr, true, S::provisional},
         {"denied, Cancel", S::denied, nullptr, "Cancel", false, S::denied},
-        {"denied, Open Settings", S::denied, nullptr, "Open Settings", false, S::denied},
+        {"denied, Open Settings", S::denied, nullptr, "Open Settings", false, S::denied, {"app-settings:"}},
         {"not determined, allow", S::notDetermined, "allow", nullptr, true, S::authorized},
         {"not determined, refuse", S::notDetermined, "deny", nullptr, false, S::denied},
     };
@@ -94,6 +115,7 @@ TEST_F(MilestoneSectionTest, TurningOnWalksThroughThePermission) {
                                       R"({"UC0123456789abcdefghijkl":1200})");
         long enabledBefore = eventCount("milestone_notifications.enabled");
         *updates = 0;
+        opened->addresses.clear();
         start(false);
 
         flipSwitch();
@@ -108,7 +130,9 @@ TEST_F(MilestoneSectionTest, TurningOnWalksThroughThePermission) {
             driver->expectNo("Notifications Disabled");
         }
 
+        driver->settle();
         EXPECT_EQ(latest->milestoneEnabled, c.on);
+        EXPECT_EQ(openedAddresses(), c.opened);
         EXPECT_EQ(*updates, c.on ? 1 : 0);
         EXPECT_EQ(eventCount("milestone_notifications.enabled") - enabledBefore, c.on ? 1 : 0);
         EXPECT_EQ(driver->shows("You'll be notified when this channel reaches 1,300 subscribers!"), c.on);
