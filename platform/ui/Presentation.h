@@ -32,6 +32,11 @@ struct PresentedLayer {
 // Registers a layer while a presenter resolves.
 void presentLayer(ResolveContext& context, PresentedLayer layer);
 
+// For containers that resolve their content with preferences of its own (a navigation stack's
+// screen): the layers registered there join those of the enclosing resolve, which may already be
+// presenting (a dialog from a screen inside a sheet).
+void mergePresentedLayers(PreferenceValues& outer, const PreferenceValues& inner);
+
 // For hosts: the root with every layer registered while resolving it (and while resolving the
 // layers themselves) laid over it, front-most last. The root comes back unchanged when nothing is
 // presented.
