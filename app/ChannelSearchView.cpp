@@ -147,7 +147,7 @@ View ChannelSearchView::body(ViewContext& context) const {
                       .navigationTitle("Add Channel")
                       .navigationBarTitleDisplayMode(NavigationBarTitleDisplayMode::inline_)
                       .toolbar({ToolbarItem(ToolbarItemPlacement::navigationBarLeading,
-                                            Button("Cancel", session.dismiss).foregroundColor(brandRed()))})
+                                            Button("Cancel", session.dismiss).tint(brandRed()))})
                       .background(background);
     return NavigationStack(ZStack({column}))
         .alert("Network error. Please try again later.", session.showNetworkError.binding(),
