@@ -29,6 +29,22 @@ bool isUnreserved(unsigned char c) {
     return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
+// The scheme of an address without an authority ("mailto:a@b.example", "app-settings:"), which
+// curl does not take; empty when the text is not one.
+std::string opaqueScheme(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == 0 || colon == std::string::npos || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return {};
+    for (std::size_t index = 0; index < colon; ++index) {
+        unsigned char c = text[index];
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    if (text.compare(colon + 1, 1, "/") == 0)
+        return {};
+    return text.substr(0, colon);
+}
+
 } // namespace
 
 std::optional<URL> URL::string(const std::string& text) {
@@ -38,8 +54,11 @@ std::optional<URL> URL::string(const std::string& text) {
         if (c <= 0x20 || c == 0x7F)
             return std::nullopt;
     CurlURL url;
-    if (curl_url_set(url.handle, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
+    if (curl_url_set(url.handle, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        if (opaqueScheme(text).empty())
+            return std::nullopt;
+        return URL(text);
+    }
     // Kept as written: curl only judges it, so that "scheme://host" does not gain a slash.
     if (!get(url.handle, CURLUPART_SCHEME))
         return std::nullopt;
@@ -52,8 +71,17 @@ URL URL::fileURL(const std::string& path) {
 
 std::string URL::part(int which) const {
     CurlURL url;
-    if (curl_url_set(url.handle, CURLUPART_URL, text_.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl_url_set(url.handle, CURLUPART_URL, text_.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        // An address without an authority has a scheme and a path (up to its query) only.
+        auto scheme = opaqueScheme(text_);
+        if (which == CURLUPART_SCHEME)
+            return scheme;
+        if (which == CURLUPART_PATH && !scheme.empty()) {
+            auto rest = text_.substr(scheme.size() + 1);
+            return rest.substr(0, rest.find_first_of("?#"));
+        }
         return {};
+    }
     return get(url.handle, static_cast<CURLUPart>(which)).value_or("");
 }
 
@@ -76,7 +104,12 @@ std::optional<int> URL::port() const {
 
 std::optional<std::string> URL::query() const {
     CurlURL url;
-    curl_url_set(url.handle, CURLUPART_URL, text_.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (curl_url_set(url.handle, CURLUPART_URL, text_.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        auto mark = text_.find('?');
+        if (mark == std::string::npos)
+            return std::nullopt;
+        return text_.substr(mark + 1, text_.find('#', mark) - mark - 1);
+    }
     return get(url.handle, CURLUPART_QUERY);
 }
 

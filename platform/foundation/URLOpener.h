@@ -24,6 +24,9 @@ public:
     // address to the application and returns.
     bool open(const URL& url) const;
 
+    // Whether the desktop names a handler for the scheme (xdg-mime).
+    static bool hasRegisteredHandler(const std::string& scheme);
+
     static constexpr const char* overrideVariable = "TALLYFERN_URL_OPENER";
 
 private:

@@ -37,7 +37,9 @@ View alertButtons(std::vector<DialogButton> buttons, const std::function<void()>
     std::stable_partition(buttons.begin(), buttons.end(),
                           [](const DialogButton& b) { return b.role != ButtonRole::cancel; });
     if (buttons.size() == 2) {
-        std::rotate(buttons.begin(), buttons.begin() + 1, buttons.end());
+        // Without a cancel button the two keep their order.
+        if (buttons[1].role == ButtonRole::cancel)
+            std::rotate(buttons.begin(), buttons.begin() + 1, buttons.end());
         return HStack(
             VerticalAlignment::center, 0,
             {alertButton(buttons[0], close),

@@ -67,6 +67,14 @@ void mergePresentedLayers(PreferenceValues& outer, const PreferenceValues& inner
             (*outerLayers)->layers.push_back(layer);
 }
 
+std::vector<std::string> presentedLayerIdentities(const ResolveContext& context) {
+    std::vector<std::string> identities;
+    if (const auto* registered = context.preferences[presentedLayersKey])
+        for (const auto& layer : (*registered)->layers)
+            identities.push_back(layer.identity);
+    return identities;
+}
+
 ElementPtr layerPresentations(ElementPtr root, CGSize screen, ResolveContext& context) {
     const auto* registered = context.preferences[presentedLayersKey];
     if (!registered || (*registered)->layers.empty())

@@ -37,6 +37,10 @@ void presentLayer(ResolveContext& context, PresentedLayer layer);
 // presenting (a dialog from a screen inside a sheet).
 void mergePresentedLayers(PreferenceValues& outer, const PreferenceValues& inner);
 
+// The identities of the layers registered so far in this resolve, outermost presenter first (the
+// application's presentation chain mirrors them).
+std::vector<std::string> presentedLayerIdentities(const ResolveContext& context);
+
 // For hosts: the root with every layer registered while resolving it (and while resolving the
 // layers themselves) laid over it, front-most last. The root comes back unchanged when nothing is
 // presented.
