@@ -170,6 +170,24 @@ TEST_F(ChannelSearchViewTest, ASuccessfulAddClosesTheSheetAndHandsOverTheStoredE
     EXPECT_NE(stored[1].id, earlier.id);
 }
 
+TEST_F(ChannelSearchViewTest, CancelClosesTheSheetWithoutAddingOrRecording) {
+    present();
+    search("garden");
+    auto recorded = AnalyticsRecorder::mainInstance().queuedCount();
+    driver->tap("Cancel");
+    driver->finishAnimations();
+    EXPECT_FALSE(sheetIsOpen());
+    EXPECT_TRUE(added->empty());
+    EXPECT_TRUE(ChannelStorageService().storedChannels().empty());
+    EXPECT_EQ(AnalyticsRecorder::mainInstance().queuedCount(), recorded);
+
+    driver->tap("Open Search");
+    driver->finishAnimations();
+    driver->expect("Channel Name or ID"); // every presentation starts empty
+    driver->expect("Search for your channel");
+    driver->expectNo("Garden Notes");
+}
+
 TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTheSheetOpens) {
     RenderOptions options;
     options.size = {393, 852};
