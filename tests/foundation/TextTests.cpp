@@ -56,6 +56,29 @@ TEST(URL, KeepsTextAsWrittenAndHostCase) {
         EXPECT_FALSE(URL::string(bad)) << bad;
 }
 
+TEST(URL, ReadsAddressesWithoutAnAuthority) {
+    struct Case {
+        const char* text;
+        const char* scheme;
+        const char* path;
+        std::optional<std::string> query;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"mailto:a@b.example?subject=Hi%20there", "mailto", "a@b.example", "subject=Hi%20there"},
+             {"app-settings:", "app-settings", "", std::nullopt},
+             {"tel:+1-555-0100", "tel", "+1-555-0100", std::nullopt}}) {
+        auto url = URL::string(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->absoluteString(), c.text);
+        EXPECT_EQ(url->scheme(), c.scheme);
+        EXPECT_EQ(url->host(), "");
+        EXPECT_EQ(url->path(), c.path);
+        EXPECT_EQ(url->query(), c.query);
+    }
+    for (const char* bad : {"1x:abc", ":abc", "a b:c", "mailto:a b"})
+        EXPECT_FALSE(URL::string(bad)) << bad;
+}
+
 TEST(URLComponents, ReplacesTheQueryWithEncodedItems) {
     auto components = URLComponents::fromURL(*URL::string("tallyfern://UCabc?old=1"));
     ASSERT_TRUE(components);
