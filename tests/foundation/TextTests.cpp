@@ -46,6 +46,12 @@ TEST(PercentEncoding, EncodesEverythingOutsideTheUnreservedSet) {
     }
 }
 
+TEST(Text, PercentEncodingForAQueryKeepsItsDelimiters) {
+    EXPECT_EQ(percentEncodeForQuery("Tallyfern Channel Help"), "Tallyfern%20Channel%20Help");
+    EXPECT_EQ(percentEncodeForQuery("a&b=c?d/e:f@g"), "a&b=c?d/e:f@g");
+    EXPECT_EQ(percentEncodeForQuery("50% #1 \"Café\""), "50%25%20%231%20%22Caf%C3%A9%22");
+}
+
 TEST(URL, KeepsTextAsWrittenAndHostCase) {
     auto url = URL::string("tallyfern://UCabcDEF?widgetType=views_systemSmall");
     ASSERT_TRUE(url);
