@@ -1,12 +1,14 @@
 // The "Add Channel" sheet through the headless driver, against the sample API with the real client.
 #include "app/ChannelSearchView.h"
 #include "app/ChannelTextField.h"
+#include "app/HelpSettings.h"
 #include "app/ViewModel.h"
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeService.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/help/Recorders.h"
 #include "tests/support/RenderDump.h"
 #include "tests/support/SampleAPI.h"
 #include "tests/support/TemporaryHome.h"
@@ -186,6 +188,27 @@ TEST_F(ChannelSearchViewTest, CancelClosesTheSheetWithoutAddingOrRecording) {
     driver->expect("Channel Name or ID"); // every presentation starts empty
     driver->expect("Search for your channel");
     driver->expectNo("Garden Notes");
+}
+
+TEST_F(ChannelSearchViewTest, TheFinderPageOpensOverTheSheetAndLeavesTextAndResultsAsTheyWere) {
+    tftest::RecordingServices recorders;
+    present();
+    search("garden");
+    driver->tap("HelpButton");
+    driver->finishAnimations();
+    driver->tap("Find My ID");
+    driver->finishAnimations();
+    driver->expect("Open in Browser");
+    EXPECT_EQ(recorders.log->opened,
+              std::vector<std::string>{tallyfern::channelIdFinderPage().absoluteString()});
+
+    driver->tap("Done");
+    driver->finishAnimations();
+    driver->expectNo("Open in Browser");
+    EXPECT_TRUE(sheetIsOpen());
+    driver->expect("garden");
+    driver->expect("Garden Notes");
+    driver->expect("Tiny Garden Club");
 }
 
 TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTheSheetOpens) {
