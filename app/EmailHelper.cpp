@@ -4,34 +4,10 @@
 #include "platform/app/UIAlertController.h"
 #include "platform/app/UIApplication.h"
 #include "platform/app/UIWindow.h"
+#include "platform/foundation/URL.h"
 #include "platform/ui/Text.h"
 
-#include <cctype>
-#include <string_view>
-
 namespace tallyfern {
-
-namespace {
-
-// The characters a URL query keeps as they are; everything else is percent-encoded (a space
-// becomes %20).
-std::string percentEncodedForQuery(const std::string& text) {
-    static constexpr std::string_view allowed = "!$&'()*+,-./:;=?@_~";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || allowed.find(static_cast<char>(c)) != std::string_view::npos) {
-            encoded.push_back(static_cast<char>(c));
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[c >> 4]);
-            encoded.push_back(hex[c & 0xF]);
-        }
-    }
-    return encoded;
-}
-
-} // namespace
 
 EmailHelper& EmailHelper::shared() {
     // Never released: it is the delegate of every composer it presents.
@@ -53,7 +29,7 @@ void EmailHelper::sendEmail(const std::string& subject, const std::string& recip
         return;
     }
 
-    auto encodedSubject = percentEncodedForQuery(subject);
+    auto encodedSubject = platform::percentEncodeForQuery(subject);
     auto url = mailAppURL(recipient, encodedSubject);
     auto& application = platform::UIApplication::shared();
     if (url && application.canOpenURL(*url)) {

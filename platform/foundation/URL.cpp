@@ -6,6 +6,7 @@
 #include <cctype>
 #include <curl/curl.h>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -185,11 +186,13 @@ std::optional<URL> URLComponents::url() const {
     return URL::string(text);
 }
 
-std::string percentEncodeQueryValue(const std::string& text) {
+namespace {
+
+template <class Keeps> std::string percentEncoded(const std::string& text, Keeps keeps) {
     static const char* digits = "0123456789ABCDEF";
     std::string encoded;
     for (unsigned char c : text) {
-        if (isUnreserved(c)) {
+        if (keeps(c)) {
             encoded.push_back(static_cast<char>(c));
         } else {
             encoded.push_back('%');
@@ -198,6 +201,19 @@ std::string percentEncodeQueryValue(const std::string& text) {
         }
     }
     return encoded;
+}
+
+} // namespace
+
+std::string percentEncodeQueryValue(const std::string& text) {
+    return percentEncoded(text, isUnreserved);
+}
+
+std::string percentEncodeForQuery(const std::string& text) {
+    static constexpr std::string_view subDelimitersAndQuery = "!$&'()*+,;=:@/?";
+    return percentEncoded(text, [](unsigned char c) {
+        return isUnreserved(c) || subDelimitersAndQuery.find(static_cast<char>(c)) != std::string_view::npos;
+    });
 }
 
 std::string percentDecode(const std::string& text) {

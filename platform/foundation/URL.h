@@ -56,6 +56,9 @@ public:
 // Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), so the text can
 // stand as one query value: a space becomes %20, and "&", "#", "+", "=" are encoded as well.
 std::string percentEncodeQueryValue(const std::string& text);
+// Percent-encodes what may not stand in a URL's query (the query-allowed set keeps the unreserved
+// characters, "!$&'()*+,;=:@/?"): a space becomes %20, "&" and "=" stay.
+std::string percentEncodeForQuery(const std::string& text);
 std::string percentDecode(const std::string& text);
 
 } // namespace platform

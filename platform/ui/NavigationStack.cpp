@@ -7,6 +7,7 @@
 #include "platform/ui/Elements.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Metrics.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stacks.h"
 #include "platform/ui/StandardMotion.h"
@@ -256,6 +257,7 @@ public:
         std::vector<ToolbarItem> toolbar;
         if (const auto* offeredItems = offered[toolbarPreference])
             toolbar = *offeredItems;
+        mergePresentedLayers(context.preferences, offered);
         context.preferences.merge(offered);
 
         std::optional<View> back;

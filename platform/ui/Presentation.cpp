@@ -53,6 +53,20 @@ void presentLayer(ResolveContext& context, PresentedLayer layer) {
     (*existing)->layers.push_back(std::move(layer));
 }
 
+void mergePresentedLayers(PreferenceValues& outer, const PreferenceValues& inner) {
+    const auto* innerLayers = inner[presentedLayersKey];
+    if (!innerLayers)
+        return;
+    const auto* outerLayers = outer[presentedLayersKey];
+    if (!outerLayers) {
+        outer.offer(presentedLayersKey, *innerLayers);
+        return;
+    }
+    if (*outerLayers != *innerLayers)
+        for (const auto& layer : (*innerLayers)->layers)
+            (*outerLayers)->layers.push_back(layer);
+}
+
 std::vector<std::string> presentedLayerIdentities(const ResolveContext& context) {
     std::vector<std::string> identities;
     if (const auto* registered = context.preferences[presentedLayersKey])

@@ -32,6 +32,11 @@ struct PresentedLayer {
 // Registers a layer while a presenter resolves.
 void presentLayer(ResolveContext& context, PresentedLayer layer);
 
+// For containers that resolve their content with preferences of its own (a navigation stack's
+// screen): the layers registered there join those of the enclosing resolve, which may already be
+// presenting (a dialog from a screen inside a sheet).
+void mergePresentedLayers(PreferenceValues& outer, const PreferenceValues& inner);
+
 // The identities of the layers registered so far in this resolve, outermost presenter first (the
 // application's presentation chain mirrors them).
 std::vector<std::string> presentedLayerIdentities(const ResolveContext& context);

@@ -46,6 +46,12 @@ TEST(PercentEncoding, EncodesEverythingOutsideTheUnreservedSet) {
     }
 }
 
+TEST(Text, PercentEncodingForAQueryKeepsItsDelimiters) {
+    EXPECT_EQ(percentEncodeForQuery("Tallyfern Channel Help"), "Tallyfern%20Channel%20Help");
+    EXPECT_EQ(percentEncodeForQuery("a&b=c?d/e:f@g"), "a&b=c?d/e:f@g");
+    EXPECT_EQ(percentEncodeForQuery("50% #1 \"Café\""), "50%25%20%231%20%22Caf%C3%A9%22");
+}
+
 TEST(URL, KeepsTextAsWrittenAndHostCase) {
     auto url = URL::string("tallyfern://UCabcDEF?widgetType=views_systemSmall");
     ASSERT_TRUE(url);
@@ -53,6 +59,29 @@ TEST(URL, KeepsTextAsWrittenAndHostCase) {
     EXPECT_EQ(url->host(), "UCabcDEF");
     EXPECT_EQ(url->absoluteString(), "tallyfern://UCabcDEF?widgetType=views_systemSmall");
     for (const char* bad : {"", "no scheme", "http://exa mple.com", "://x"})
+        EXPECT_FALSE(URL::string(bad)) << bad;
+}
+
+TEST(URL, ReadsAddressesWithoutAnAuthority) {
+    struct Case {
+        const char* text;
+        const char* scheme;
+        const char* path;
+        std::optional<std::string> query;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"mailto:a@b.example?subject=Hi%20there", "mailto", "a@b.example", "subject=Hi%20there"},
+             {"app-settings:", "app-settings", "", std::nullopt},
+             {"tel:+1-555-0100", "tel", "+1-555-0100", std::nullopt}}) {
+        auto url = URL::string(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->absoluteString(), c.text);
+        EXPECT_EQ(url->scheme(), c.scheme);
+        EXPECT_EQ(url->host(), "");
+        EXPECT_EQ(url->path(), c.path);
+        EXPECT_EQ(url->query(), c.query);
+    }
+    for (const char* bad : {"1x:abc", ":abc", "a b:c", "mailto:a b"})
         EXPECT_FALSE(URL::string(bad)) << bad;
 }
 

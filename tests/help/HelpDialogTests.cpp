@@ -158,3 +158,56 @@ TEST_F(HelpDialogTest, FindMyIDOpensTheBrowserSheetOverTheSearchSheetAndLeavesIt
 }
 
 } // namespace
+
+namespace {
+
+struct LoadingSubmit {
+    bool loading;
+    std::shared_ptr<int> taps;
+    View body(ViewContext& context) const {
+        auto shown = context.state("shown", false);
+        auto taps = this->taps;
+        return SubmitButton{shown.binding(), Binding<bool>::constant(loading), [taps] { ++*taps; },
+                            tallyfern::channelIdFinderPage()};
+    }
+};
+
+const LayoutNode& nodeOfKind(const LayoutTree& tree, std::string_view kind) {
+    for (const auto& node : tree.nodes)
+        if (node.kind.find(kind) != std::string::npos)
+            return node;
+    throw std::runtime_error("no " + std::string(kind));
+}
+
+TEST(SubmitButtonTest, WhileLoadingASpinnerTakesTheTextsPlaceAndTheButtonKeepsItsWidthAndTaps) {
+    tftest::useAppBundle();
+    std::optional<CGRect> idleFrame;
+    for (bool loading : {false, true}) {
+        SCOPED_TRACE(loading);
+        auto taps = std::make_shared<int>(0);
+        UIDriver driver(LoadingSubmit{loading, taps});
+        const auto& tree = driver.screen();
+        const auto& button = nodeOfKind(tree, "Button");
+        bool spinner = std::any_of(tree.nodes.begin(), tree.nodes.end(), [](const LayoutNode& node) {
+            return node.kind.find("Progress") != std::string::npos;
+        });
+        EXPECT_EQ(spinner, loading);
+        auto text = std::find_if(tree.nodes.begin(), tree.nodes.end(), [](const LayoutNode& node) {
+            return node.text && node.text->text == "Submit";
+        });
+        ASSERT_NE(text, tree.nodes.end());
+        EXPECT_EQ(text->opacity, loading ? 0 : 1);
+        // The hidden text keeps the width; the height is the taller of the text and the 20-point
+        // spinner, as in any stack of the two.
+        if (!idleFrame)
+            idleFrame = button.frame;
+        EXPECT_EQ(button.frame.width(), idleFrame->width());
+        EXPECT_EQ(button.frame.height(),
+                  loading ? std::max<CGFloat>(idleFrame->height(), 20) : idleFrame->height());
+
+        driver.tap(driver.touchPoint(button));
+        EXPECT_EQ(*taps, 1);
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "customize/WidgetPreview.h"
 #include "customize/WidgetPreviewPage.h"
 #include "platform/app/NotificationPermissionPrompt.h"
+#include "platform/app/UIWindow.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 #include "platform/ui/window/AppHost.h"
@@ -87,8 +88,8 @@ std::vector<Screen> screens() {
     list.push_back({"home-network-error", "Home: network error",
                     [] { return View(NavigationStack(View(NetworkError{[] {}}).navigationTitle("Channels"))); }});
     if (!channels.empty())
-        for (auto page : WidgetPreviewPage::allCases)
-            list.push_back({"preview-" + page.slug(), "Preview: " + page.slug(),
+        for (auto page : allWidgetPreviewPages())
+            list.push_back({"preview-" + slug(page), "Preview: " + slug(page),
                             [channel = channels.front(), page] { return previewOf(channel, page); }});
     return list;
 }
@@ -139,7 +140,7 @@ int renderScreens(const std::filesystem::path& folder) {
 
 int showScreensInWindow() {
     try {
-        AppHost app(View(screenPicker(screens())).modifier(NotificationPermissionPrompt{}),
+        AppHost app(keyWindowRoot(notificationPermissionPrompting(screenPicker(screens()))),
                     AppHostOptions{.title = "Tallyfern screens"});
         app.run();
     } catch (const std::exception& failure) {
