@@ -60,7 +60,7 @@ View previewOf(const YouTubeChannel& channel, WidgetPreviewPage page) {
                                                   [shown](YouTubeChannel value) { *shown = std::move(value); }),
                           Binding<WidgetPreviewPage>([current] { return *current; },
                                                      [current](WidgetPreviewPage value) { *current = value; })};
-    return onGroupedBackground(VStack({View(preview), View(Spacer())}).padding(Edge::Set::top, 24));
+    return onGroupedBackground(VStack({View(preview), View(Spacer())}).padding(Edge::top, 24));
 }
 
 // Pool work (the API's answers) comes back on the main queue in real time: wait for it.
