@@ -230,11 +230,11 @@ TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTh
     EXPECT_TRUE(driver->host().focusedIdentity().empty()) << "a submission hides the keyboard";
 }
 
-// Pictures of the sheet's states for a person to look at (TALLYFERN_RENDER_DUMP).
+// Pictures of the sheet's states for a person to look at, in the render dump folder.
 TEST_F(ChannelSearchViewTest, RendersItsStatesInBothAppearances) {
-    const char* folder = std::getenv("TALLYFERN_SHEET_PICTURES");
-    if (!folder)
-        GTEST_SKIP() << "set TALLYFERN_SHEET_PICTURES to a folder to write the pictures";
+    const char* folder = std::getenv("TALLYFERN_RENDER_DUMP");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "set TALLYFERN_RENDER_DUMP to a folder to write the pictures";
     for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         std::string suffix = scheme == ColorScheme::light ? "-light.png" : "-dark.png";
         api.control("reset=1&fault=none&status=0&only=");
