@@ -16,7 +16,9 @@ View ChannelSearchResultRow::body() const {
                     .font(Font::system(16, Font::Weight::bold))
                     .foregroundColor(accentColor())
                     .lineLimit(2)
-                    .minimumScaleFactor(0.5);
+                    .minimumScaleFactor(0.5)
+                    // Ahead of the spacer: a name wraps only when the row is too narrow for it.
+                    .layoutPriority(1);
     auto add =
         Button(ButtonAction{"add " + channel.channelId, onAdd},
                Image::systemName("plus.circle.fill").font(Font::system(28)).foregroundColor(brandRed()))

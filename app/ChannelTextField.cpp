@@ -9,7 +9,9 @@ using namespace platform;
 View ChannelTextField::body() const {
     std::vector<View> hint;
     if (name.get().empty())
-        hint = {View(Text("Channel Name or ID").foregroundColor(Color::gray())), View(Spacer())};
+        // Ahead of the spacer, so that the hint keeps to one line where it fits.
+        hint = {View(Text("Channel Name or ID").foregroundColor(Color::gray())).layoutPriority(1),
+                View(Spacer())};
     return ZStack({View(RoundedRectangle(10, RoundedCornerStyle::continuous)
                             .fill(Color(UIColor::secondarySystemGroupedBackground()))
                             .frame(std::nullopt, 44)),
