@@ -66,8 +66,7 @@ protected:
         driver.reset(); // one driver at a time: each installs its own clock
         driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), options);
         driver->tap("Open Search");
-        // A little past the delay: the driver's frame steps add up to slightly less than asked.
-        driver->advance(tallyfern::ChannelTextField::focusDelay + 0.05);
+        driver->advance(tallyfern::ChannelTextField::focusDelay);
         driver->finishAnimations();
     }
     // Gives the field the focus again (a submission takes it away) and clears it.
@@ -216,13 +215,10 @@ TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTh
     options.size = {393, 852};
     options.safeAreaInsets = appScreenSafeAreaInsets;
     driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), options);
-    auto opened = driver->clock().now();
     driver->tap("Open Search");
     driver->advance(0.74);
     EXPECT_TRUE(driver->host().focusedIdentity().empty());
-    // Exactly 0.75 s after the sheet opened; the driver's frame steps would round below it.
-    driver->clock().set(opened.addingTimeInterval(0.75));
-    driver->settle();
+    driver->advance(0.01);
     EXPECT_FALSE(driver->host().focusedIdentity().empty());
     driver->type("garden");
     driver->pressReturn();

@@ -217,3 +217,17 @@ TEST(InteractionTests, ScriptsDriveAScreenAndNameTheLineThatFailed) {
 }
 
 } // namespace
+
+// Delays such as "0.75 s later" are checked against exactly that time, a frame at a time.
+TEST(InteractionTests, AdvancingTheDriverReachesABlockDueAtExactlyThatTime) {
+    for (double delay : {0.2, 0.75, 1.0, 1.0 / 60}) {
+        SCOPED_TRACE(delay);
+        UIDriver driver(Text("idle"), canvas());
+        auto ran = std::make_shared<bool>(false);
+        MainQueue::main().asyncAfter(delay, [ran] { *ran = true; });
+        driver.advance(delay - 0.01);
+        EXPECT_FALSE(*ran);
+        driver.advance(0.01);
+        EXPECT_TRUE(*ran);
+    }
+}

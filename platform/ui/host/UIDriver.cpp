@@ -214,11 +214,15 @@ void UIDriver::scroll(std::string_view query, CGSize delta) {
 
 void UIDriver::advance(double seconds) {
     // In frame-sized steps, so that animations and timelines see the time pass as a window would.
-    double left = seconds;
-    while (left > 1e-9) {
-        double step = std::min(left, 1.0 / 60);
-        clock_->advance(step);
-        left -= step;
+    // The last step lands on the target itself: summed steps fall short of it by a rounding
+    // error, and a block due at exactly that time would not run.
+    Date target = clock_->now().addingTimeInterval(seconds);
+    while (target.timeIntervalSince(clock_->now()) > 1e-9) {
+        double left = target.timeIntervalSince(clock_->now());
+        if (left > 1.0 / 60)
+            clock_->advance(1.0 / 60);
+        else
+            clock_->set(target);
         settle();
     }
 }
