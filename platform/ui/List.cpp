@@ -240,8 +240,9 @@ struct ListBody {
         View list = ScrollView(View(std::make_shared<ListContentNode>(content)));
         if (environment[scrollContentBackgroundKey] == Visibility::hidden)
             return list;
+        // Under the home indicator too, as the phone's lists are.
         return list.background(
-            View(grouped ? UIColor::systemGroupedBackground() : UIColor::systemBackground()));
+            View(grouped ? UIColor::systemGroupedBackground() : UIColor::systemBackground()).ignoresSafeArea());
     }
 };
 

@@ -330,3 +330,22 @@ TEST(ListTests, LongListsScrollByWheel) {
 }
 
 } // namespace
+
+// On a phone screen the list's background runs under the bars and the home indicator, while its
+// rows stay inside the safe area.
+TEST(ListTests, TheBackgroundFillsTheSafeAreaButTheRowsStayInsideIt) {
+    for (bool form : {false, true}) {
+        SCOPED_TRACE(form ? "form" : "list");
+        auto rows = std::vector<View>{Text::verbatim("Row")};
+        RenderOptions options = phone();
+        options.safeAreaInsets = appScreenSafeAreaInsets;
+        UIDriver driver(form ? View(Form(rows)) : View(List(rows)), options);
+        RGBA grouped = UIColor::systemGroupedBackground().resolved(ColorScheme::light);
+        bool sawFullBackground = false;
+        for (const auto& node : driver.screen().nodes)
+            if (node.fill && *node.fill == grouped && node.frame == CGRect{0, 0, width, 700})
+                sawFullBackground = true;
+        EXPECT_TRUE(sawFullBackground);
+        EXPECT_GE(driver.find("Row").frame.minY(), appScreenSafeAreaInsets.top);
+    }
+}

@@ -7,6 +7,7 @@
 #include "app/ViewModel.h"
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeService.h"
+#include "customize/MilestoneNotificationsSection.h"
 #include "customize/WidgetPreview.h"
 #include "customize/WidgetPreviewPage.h"
 #include "platform/app/NotificationPermissionPrompt.h"
@@ -38,7 +39,8 @@ struct Screen {
 };
 
 std::shared_ptr<ViewModel> makeViewModel() {
-    return std::make_shared<ViewModel>(std::make_shared<YouTubeService>(), std::make_shared<ChannelStorageService>());
+    return std::make_shared<ViewModel>(std::make_shared<YouTubeService>(),
+                                       std::make_shared<ChannelStorageService>());
 }
 
 // The Home tab's list as the channel list shows it, without its screen logic.
@@ -56,12 +58,32 @@ View onGroupedBackground(View content) {
 View previewOf(const YouTubeChannel& channel, WidgetPreviewPage page) {
     auto shown = std::make_shared<YouTubeChannel>(channel);
     auto current = std::make_shared<WidgetPreviewPage>(page);
-    WidgetPreview preview{Binding<YouTubeChannel>([shown] { return *shown; },
-                                                  [shown](YouTubeChannel value) { *shown = std::move(value); }),
-                          Binding<WidgetPreviewPage>([current] { return *current; },
-                                                     [current](WidgetPreviewPage value) { *current = value; })};
+    WidgetPreview preview{
+        Binding<YouTubeChannel>([shown] { return *shown; },
+                                [shown](YouTubeChannel value) { *shown = std::move(value); }),
+        Binding<WidgetPreviewPage>([current] { return *current; },
+                                   [current](WidgetPreviewPage value) { *current = value; })};
     return onGroupedBackground(VStack({View(preview), View(Spacer())}).padding(Edge::top, 24));
 }
+
+// The customise screen's milestone section: its copy of the channel, stored through the view model.
+struct MilestoneScreen {
+    YouTubeChannel initial;
+
+    View body(ViewContext& context) const {
+        auto model = context.stateObject<ViewModel>("model", [] { return makeViewModel(); });
+        auto copy = context.state("channel", initial);
+        Binding<YouTubeChannel> channel([copy] { return *copy; },
+                                        [copy](YouTubeChannel value) { copy.set(value); });
+        auto store = [model, copy] {
+            model->channels.set(model->channelStorageService->storedChannels());
+            model->setMilestoneEnabled(copy->id, copy->milestoneEnabled);
+        };
+        return NavigationStack(View(Form({View(MilestoneNotificationsSection{channel, store})}))
+                                   .navigationTitle(initial.channelName)
+                                   .navigationBarTitleDisplayMode(NavigationBarTitleDisplayMode::inline_));
+    }
+};
 
 // Pool work (the API's answers) comes back on the main queue in real time: wait for it.
 void waitFor(UIDriver& driver, const std::string& text) {
@@ -75,7 +97,9 @@ std::vector<Screen> screens() {
     auto channels = store.storedChannels();
     std::vector<Screen> list;
     list.push_back({"search-garden", "Search for \"garden\"",
-                    [] { return View(ChannelSearchView{makeViewModel(), [](const YouTubeChannel&) {}}); },
+                    [] {
+                        return View(ChannelSearchView{makeViewModel(), [](const YouTubeChannel&) {}});
+                    },
                     [](UIDriver& driver) {
                         driver.advance(1);
                         driver.type("garden");
@@ -83,10 +107,15 @@ std::vector<Screen> screens() {
                         waitFor(driver, "Garden Notes");
                     }});
     list.push_back({"home-rows", "Home: followed channels", [channels] { return homeRows(channels); }});
-    list.push_back({"home-empty", "Home: no channels yet",
-                    [] { return View(NavigationStack(View(EmptyState{[] {}}).navigationTitle("Channels"))); }});
-    list.push_back({"home-network-error", "Home: network error",
-                    [] { return View(NavigationStack(View(NetworkError{[] {}}).navigationTitle("Channels"))); }});
+    list.push_back({"home-empty", "Home: no channels yet", [] {
+                        return View(NavigationStack(View(EmptyState{[] {}}).navigationTitle("Channels")));
+                    }});
+    list.push_back({"home-network-error", "Home: network error", [] {
+                        return View(NavigationStack(View(NetworkError{[] {}}).navigationTitle("Channels")));
+                    }});
+    if (!channels.empty())
+        list.push_back({"milestones", "Milestone notifications",
+                        [channel = channels.front()] { return View(MilestoneScreen{channel}); }});
     if (!channels.empty())
         for (auto page : allWidgetPreviewPages())
             list.push_back({"preview-" + slug(page), "Preview: " + slug(page),
