@@ -49,8 +49,11 @@ TEST_F(PermissionPromptTest, TheAnswerChosenInTheWindowIsGivenAndKept) {
                             Row{"Escape", false, AuthorizationStatus::notDetermined}}) {
         SCOPED_TRACE(row.button);
         UserNotificationCenter::current().setAuthorizationStatus(AuthorizationStatus::notDetermined);
+        // Declared before the driver, so that a failure ends the request as the prompt goes, rather
+        // than waiting for it.
+        std::future<bool> answer;
         UIDriver driver(keyWindowRoot(notificationPermissionPrompting(Text("Home"))));
-        auto answer = request(driver);
+        answer = request(driver);
 
         driver.expect("\u201CTallyfern\u201D Would Like to Send You Notifications");
         driver.expect(notificationPermissionMessage);
