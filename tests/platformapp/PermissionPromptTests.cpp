@@ -44,21 +44,32 @@ TEST_F(PermissionPromptTest, TheAnswerChosenInTheWindowIsGivenAndKept) {
         AuthorizationStatus status;
     };
     for (const auto& row : {Row{"Allow", true, AuthorizationStatus::authorized},
-                            Row{"Don't Allow", false, AuthorizationStatus::denied}}) {
+                            Row{"Don't Allow", false, AuthorizationStatus::denied},
+                            // Escape closes it without an answer: a dismissed prompt.
+                            Row{"Escape", false, AuthorizationStatus::notDetermined}}) {
         SCOPED_TRACE(row.button);
         UserNotificationCenter::current().setAuthorizationStatus(AuthorizationStatus::notDetermined);
+        // Declared before the driver, so that a failure ends the request as the prompt goes, rather
+        // than waiting for it.
+        std::future<bool> answer;
         UIDriver driver(keyWindowRoot(notificationPermissionPrompting(Text("Home"))));
-        auto answer = request(driver);
+        answer = request(driver);
 
         driver.expect("\u201CTallyfern\u201D Would Like to Send You Notifications");
         driver.expect(notificationPermissionMessage);
         driver.expect("Don't Allow");
-        driver.tap(row.button);
+        if (std::string_view(row.button) == "Escape")
+            driver.pressEscape();
+        else
+            driver.tap(row.button);
         driver.finishAnimations();
 
-        EXPECT_EQ(answer.get(), row.granted);
         driver.expectNo("Allow");
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(answer.get(), row.granted);
         EXPECT_EQ(UserNotificationCenter::current().notificationSettings().authorizationStatus, row.status);
+        if (row.status == AuthorizationStatus::notDetermined)
+            continue;
         // Asked again, the kept answer stands and nothing is shown.
         EXPECT_EQ(UserNotificationCenter::current().requestAuthorization(AuthorizationOptions::alert),
                   row.granted);
