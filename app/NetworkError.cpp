@@ -9,8 +9,7 @@ using namespace platform;
 View NetworkError::body() const {
     return VStack({
         View(Text("Network error. Please try again.")),
-        View(Button(ButtonAction{"retry", retryHandler}, FilledLabel{"Try Again"}))
-            .padding(Edge::top, 16),
+        View(Button(ButtonAction{"retry", retryHandler}, FilledLabel{"Try Again"})).padding(Edge::top, 16),
     });
 }
 

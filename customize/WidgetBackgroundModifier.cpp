@@ -18,13 +18,12 @@ struct WidgetCard {
         Color shadow = dark ? Color(1, 1, 1, 0.2) : Color(0, 0, 0, 0.33);
         auto shape = RoundedRectangle(WidgetBackgroundModifier::cornerRadius, RoundedCornerStyle::continuous);
         return ZStack({
-                          shape.fill(fill)
-                              .frame(w, h)
-                              .shadow(shadow, style.showsShadow ? WidgetBackgroundModifier::shadowRadius : 0)
-                              .accessibilityIdentifier("widgetCard.background"),
-                          content.padding().frame(w, h).clipShape(shape).accessibilityIdentifier(
-                              "widgetCard.content"),
-                      });
+            shape.fill(fill)
+                .frame(w, h)
+                .shadow(shadow, style.showsShadow ? WidgetBackgroundModifier::shadowRadius : 0)
+                .accessibilityIdentifier("widgetCard.background"),
+            content.padding().frame(w, h).clipShape(shape).accessibilityIdentifier("widgetCard.content"),
+        });
     }
 };
 

@@ -242,7 +242,8 @@ struct ListBody {
             return list;
         // Under the home indicator too, as the phone's lists are.
         return list.background(
-            View(grouped ? UIColor::systemGroupedBackground() : UIColor::systemBackground()).ignoresSafeArea());
+            View(grouped ? UIColor::systemGroupedBackground() : UIColor::systemBackground())
+                .ignoresSafeArea());
     }
 };
 
@@ -289,13 +290,12 @@ View View::onDelete(std::function<void(const std::vector<std::size_t>&)> perform
 View View::listRowAccessory(ListRowAccessory accessory) const {
     if (accessory == ListRowAccessory::none)
         return *this;
-    return HStack(
-        VerticalAlignment::center, 16,
-        {frame({.maxWidth = infinity, .alignment = Alignment::leading}),
-         Image::systemName("chevron.right")
-             .font(Font::system(13, Font::Weight::semibold))
-             .foregroundColor(Color(UIColor::tertiaryLabel()))
-             .accessibilityIdentifier("listRowChevron")});
+    return HStack(VerticalAlignment::center, 16,
+                  {frame({.maxWidth = infinity, .alignment = Alignment::leading}),
+                   Image::systemName("chevron.right")
+                       .font(Font::system(13, Font::Weight::semibold))
+                       .foregroundColor(Color(UIColor::tertiaryLabel()))
+                       .accessibilityIdentifier("listRowChevron")});
 }
 
 } // namespace platform
