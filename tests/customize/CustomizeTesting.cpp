@@ -1,7 +1,7 @@
 #include "tests/customize/CustomizeTesting.h"
 
 #include "core/AppGroup.h"
-#include "tests/support/TemporaryHome.h"
+#include "tests/support/ProcessHome.h"
 
 #include <memory>
 #include <stdexcept>
@@ -10,16 +10,7 @@ namespace tftest {
 
 namespace {
 
-class StoreHome : public testing::Environment {
-public:
-    void SetUp() override { home_ = std::make_unique<TemporaryHome>(); }
-    void TearDown() override { home_.reset(); }
-
-private:
-    std::unique_ptr<TemporaryHome> home_;
-};
-
-testing::Environment* const storeHome = testing::AddGlobalTestEnvironment(new StoreHome);
+testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new ProcessHome);
 
 } // namespace
 

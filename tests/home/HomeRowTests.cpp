@@ -7,7 +7,7 @@
 #include "core/Colors.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/host/UIDriver.h"
-#include "tests/support/TemporaryHome.h"
+#include "tests/support/ProcessHome.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,17 +17,7 @@ using namespace tallyfern;
 
 namespace {
 
-// The app-group suite is opened once per process, so one home serves every test of the process.
-class StoreHome : public testing::Environment {
-public:
-    void SetUp() override { home_ = std::make_unique<tftest::TemporaryHome>(); }
-    void TearDown() override { home_.reset(); }
-
-private:
-    std::unique_ptr<tftest::TemporaryHome> home_;
-};
-
-testing::Environment* const storeHome = testing::AddGlobalTestEnvironment(new StoreHome);
+testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new tftest::ProcessHome);
 
 class HomeViewTest : public testing::Test {
 protected:

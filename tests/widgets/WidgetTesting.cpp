@@ -2,6 +2,7 @@
 
 #include "platform/foundation/MainQueue.h"
 #include "platform/widgetkit/WidgetPresentation.h"
+#include "tests/support/ProcessHome.h"
 
 #include <cstring>
 #include <memory>
@@ -14,17 +15,7 @@ using namespace tallyfern;
 
 namespace {
 
-// The app-group suite is opened once per process, so one home serves every test of the process.
-class StoreHome : public testing::Environment {
-public:
-    void SetUp() override { home_ = std::make_unique<TemporaryHome>(); }
-    void TearDown() override { home_.reset(); }
-
-private:
-    std::unique_ptr<TemporaryHome> home_;
-};
-
-testing::Environment* const storeHome = testing::AddGlobalTestEnvironment(new StoreHome);
+testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new ProcessHome);
 
 } // namespace
 
