@@ -56,13 +56,7 @@ protected:
     void SetUp() override { tftest::useRenderDumpFolder(); }
 
     void present(ColorScheme scheme = ColorScheme::light) {
-        RenderOptions options;
-        options.size = {393, 852};
-        options.scale = 2;
-        options.colorScheme = scheme;
-        options.safeAreaInsets = appScreenSafeAreaInsets;
-        options.backdrop = Color(UIColor::systemBackground());
-        options.label = "channel-search";
+        RenderOptions options = appScreenOptions(scheme, "channel-search");
         driver.reset(); // one driver at a time: each installs its own clock
         driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), options);
         driver->tap("Open Search");
@@ -211,10 +205,7 @@ TEST_F(ChannelSearchViewTest, TheFinderPageOpensOverTheSheetAndLeavesTextAndResu
 }
 
 TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTheSheetOpens) {
-    RenderOptions options;
-    options.size = {393, 852};
-    options.safeAreaInsets = appScreenSafeAreaInsets;
-    driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), options);
+    driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), appScreenOptions());
     driver->tap("Open Search");
     driver->advance(0.74);
     EXPECT_TRUE(driver->host().focusedIdentity().empty());

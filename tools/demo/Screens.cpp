@@ -123,17 +123,6 @@ std::vector<Screen> screens() {
     return list;
 }
 
-RenderOptions screenOptions(ColorScheme scheme, const std::string& label) {
-    RenderOptions options;
-    options.size = {393, 852};
-    options.scale = 2;
-    options.colorScheme = scheme;
-    options.safeAreaInsets = appScreenSafeAreaInsets;
-    options.backdrop = Color(UIColor::systemBackground());
-    options.label = label;
-    return options;
-}
-
 View screenPicker(const std::vector<Screen>& list) {
     std::vector<View> rows;
     for (const auto& screen : list)
@@ -151,7 +140,7 @@ int renderScreens(const std::filesystem::path& folder) {
         for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             auto name = screen.name + (scheme == ColorScheme::dark ? "-dark" : "-light");
             try {
-                UIDriver driver(screen.make(), screenOptions(scheme, name));
+                UIDriver driver(screen.make(), appScreenOptions(scheme, name));
                 if (screen.drive)
                     screen.drive(driver);
                 driver.finishAnimations();

@@ -16,6 +16,17 @@
 
 namespace platform {
 
+RenderOptions appScreenOptions(ColorScheme scheme, std::string label) {
+    RenderOptions options;
+    options.size = {393, 852};
+    options.scale = 2;
+    options.colorScheme = scheme;
+    options.safeAreaInsets = appScreenSafeAreaInsets;
+    options.backdrop = Color(UIColor::systemBackground());
+    options.label = std::move(label);
+    return options;
+}
+
 namespace {
 
 std::mutex dumpMutex;

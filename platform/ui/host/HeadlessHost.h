@@ -44,6 +44,10 @@ struct RenderOptions {
     Presentation presentation = {};
 };
 
+// A whole phone screen (393 by 852 points at scale 2) in a colour scheme: its bars' safe area and
+// the system background under the view.
+RenderOptions appScreenOptions(ColorScheme scheme = ColorScheme::light, std::string label = "screen");
+
 struct Rendering {
     LayoutTree tree;
     Bitmap bitmap;
