@@ -1,0 +1,271 @@
+// The app's first screens in a real window on a private X server: the search sheet against the
+// sample API, and the milestone switch through the permission prompt shown in the window.
+#include "app/ChannelSearchView.h"
+#include "app/ViewModel.h"
+#include "core/ChannelStorageService.h"
+#include "core/YouTubeService.h"
+#include "customize/MilestoneNotificationsSection.h"
+#include "platform/app/NotificationPermissionPrompt.h"
+#include "platform/app/UIWindow.h"
+#include "platform/notifications/UserNotificationCenter.h"
+#include "platform/ui/Views.h"
+#include "platform/ui/window/AppHost.h"
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/SampleAPI.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/window/FakePortal.h"
+#include "tests/window/SyntheticEvents.h"
+#include "tests/window/VirtualDisplay.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace platform;
+using namespace tallyfern;
+using tftest::ScopedVariable;
+
+namespace {
+
+// The store, the permission store and the event queue are opened once per process: one home for all.
+class ProcessHome : public testing::Environment {
+public:
+    void SetUp() override { home_ = std::make_unique<tftest::TemporaryHome>(); }
+    void TearDown() override { home_.reset(); }
+
+private:
+    std::unique_ptr<tftest::TemporaryHome> home_;
+};
+
+testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new ProcessHome);
+
+using NodeTest = std::function<bool(const LayoutNode&)>;
+
+NodeTest withText(const std::string& text) {
+    return [text](const LayoutNode& node) { return node.text && node.text->text == text; };
+}
+NodeTest withLabel(const std::string& label) {
+    return [label](const LayoutNode& node) { return node.accessibilityLabel == label; };
+}
+NodeTest ofKind(const std::string& kind) {
+    return [kind](const LayoutNode& node) { return node.kind == kind; };
+}
+
+const LayoutNode* findNode(AppHost& app, const NodeTest& matches) {
+    for (const auto& node : app.host().tree().nodes)
+        if (matches(node))
+            return &node;
+    return nullptr;
+}
+
+bool shows(AppHost& app, const std::string& text) {
+    return app.host().tree().text(text) != nullptr;
+}
+
+// A press and release at the centre of the first node that matches, as the window system sends them.
+void click(AppHost& app, const NodeTest& matches) {
+    const LayoutNode* node = findNode(app, matches);
+    ASSERT_TRUE(node) << "nothing to click in\n" << app.host().tree();
+    double units = app.window().unitsPerPoint();
+    int x = int(std::lround((node->frame.origin.x + node->frame.size.width / 2) * units));
+    int y = int(std::lround((node->frame.origin.y + node->frame.size.height / 2) * units));
+    std::uint32_t id = app.window().windowID();
+    tftest::push(tftest::button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y));
+    tftest::push(tftest::button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y));
+    app.runPending();
+}
+
+// The window runs on the real clock: turns the loop until the condition holds, for a few seconds
+// at most. Whether it held.
+bool runUntil(AppHost& app, const std::function<bool()>& condition, double seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        app.runPending();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Lets real time pass with the loop running, so that a presentation's animation ends.
+void runFor(AppHost& app, double seconds) {
+    runUntil(
+        app, [] { return false; }, seconds);
+}
+
+// The channel list's part: presents the sheet and keeps what it was handed.
+struct SheetPresenter {
+    std::shared_ptr<ViewModel> model;
+    std::shared_ptr<std::vector<YouTubeChannel>> added;
+
+    View body(ViewContext& context) const {
+        auto shown = context.state("shown", false);
+        return VStack({View(Text("Followed channels")),
+                       View(Button("Open Search", [shown] { shown.set(true); }))})
+            .frame({.maxWidth = infinity, .maxHeight = infinity})
+            .sheet(shown.binding(), [model = model, added = added] {
+                return View(ChannelSearchView{
+                    model, [added](const YouTubeChannel& entry) { added->push_back(entry); }});
+            });
+    }
+};
+
+// The customise screen's part: owns the channel copy and counts the store requests.
+struct MilestoneScreen {
+    std::shared_ptr<YouTubeChannel> latest;
+    std::shared_ptr<int> updates;
+
+    View body(ViewContext& context) const {
+        auto state = context.state("channel", *latest);
+        Binding<YouTubeChannel> channel([state] { return *state; },
+                                        [state, latest = latest](YouTubeChannel value) {
+                                            *latest = value;
+                                            state.set(std::move(value));
+                                        });
+        auto counter = updates;
+        return Form({View(MilestoneNotificationsSection{channel, [counter] { ++*counter; }})});
+    }
+};
+
+} // namespace
+
+class AppScreensWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!tftest::VirtualDisplay::installed())
+            GTEST_SKIP() << "Xvfb is not installed";
+        tftest::useAppBundle();
+        display_.emplace();
+        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+        bus_.emplace(busFolder_.path() / "bus");
+        // A light desktop with animations on.
+        portal_.emplace(
+            bus_->address(),
+            tftest::FakePortal::Settings{{{"org.freedesktop.appearance", "color-scheme"}, 2u},
+                                         {{"org.gnome.desktop.interface", "enable-animations"}, true}},
+            tftest::FakePortal::Options{});
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL loads the window system's libraries and unloads them again before the leak check.
+        __lsan_disable();
+#endif
+    }
+    void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        if (display_)
+            __lsan_enable();
+#endif
+    }
+
+    // A phone-wide window that fits the private display's screen.
+    AppHostOptions options() const {
+        AppHostOptions result;
+        result.title = "Tallyfern";
+        result.size = {393, 580};
+        result.scale = 1;
+        result.busAddress = bus_->address();
+        return result;
+    }
+
+    // The desktop decides, not the environment of whoever runs the tests.
+    ScopedVariable scheme_{"TALLYFERN_COLOR_SCHEME", std::nullopt};
+    ScopedVariable motion_{"TALLYFERN_REDUCE_MOTION", std::nullopt};
+    tftest::TemporaryHome busFolder_;
+    std::optional<tftest::VirtualDisplay> display_;
+    std::optional<tftest::PrivateSessionBus> bus_;
+    std::optional<tftest::FakePortal> portal_;
+};
+
+TEST_F(AppScreensWindowTest, TheSearchSheetFindsAndAddsAChannel) {
+    tftest::SampleAPI api;
+    ChannelStorageService().storeChannels({});
+    auto model = std::make_shared<ViewModel>(std::make_shared<YouTubeService>(),
+                                             std::make_shared<ChannelStorageService>());
+    auto added = std::make_shared<std::vector<YouTubeChannel>>();
+    AppHost app(keyWindowRoot(notificationPermissionPrompting(View(SheetPresenter{model, added}))),
+                options());
+    std::uint32_t id = app.window().windowID();
+    app.runPending();
+
+    click(app, withText("Open Search"));
+    ASSERT_TRUE(runUntil(app, [&] { return !app.host().focusedIdentity().empty(); }))
+        << "the field takes the focus once the sheet is open";
+    EXPECT_TRUE(shows(app, "Add Channel"));
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "the window system's text input follows the focus";
+
+    tftest::push(tftest::typed(id, "garden"));
+    ASSERT_TRUE(runUntil(app, [&] { return shows(app, "garden"); }));
+    click(app, withText("Submit"));
+    ASSERT_TRUE(runUntil(app, [&] { return shows(app, "Garden Notes"); })) << app.host().tree();
+    EXPECT_TRUE(shows(app, "Tiny Garden Club"));
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "a submission hides the keyboard";
+
+    click(app, withLabel("Add Garden Notes"));
+    ASSERT_TRUE(runUntil(app, [&] { return !added->empty() && !shows(app, "Add Channel"); }))
+        << app.host().tree();
+    EXPECT_TRUE(shows(app, "Followed channels"));
+
+    auto stored = ChannelStorageService().storedChannels();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].channelName, "Garden Notes");
+    EXPECT_EQ(stored[0].id.size(), 36u) << "a fresh id";
+    ASSERT_EQ(added->size(), 1u);
+    EXPECT_EQ(added->front(), stored[0]) << "the screen gets the entry as stored";
+}
+
+TEST_F(AppScreensWindowTest, TheMilestoneSwitchAsksForPermissionInTheWindow) {
+    struct Row {
+        const char* button;
+        bool on;
+        AuthorizationStatus status;
+    };
+    for (const auto& row : {Row{"Allow", true, AuthorizationStatus::authorized},
+                            Row{"Don't Allow", false, AuthorizationStatus::denied}}) {
+        SCOPED_TRACE(row.button);
+        UserNotificationCenter::current().setAuthorizationStatus(AuthorizationStatus::notDetermined);
+        ScopedVariable headlessAnswer("NOTIFICATIONS_AUTHORIZATION", std::nullopt);
+        YouTubeChannel record;
+        record.channelName = "Bramble Works";
+        record.subCount = "1234";
+        record.channelId = "UC0123456789abcdefghijkl";
+        auto latest = std::make_shared<YouTubeChannel>(record);
+        auto updates = std::make_shared<int>(0);
+        AppHost app(keyWindowRoot(notificationPermissionPrompting(View(MilestoneScreen{latest, updates}))),
+                    options());
+        app.runPending();
+
+        const std::string title = "\u201CTallyfern\u201D Would Like to Send You Notifications";
+        click(app, ofKind("Switch"));
+        ASSERT_TRUE(runUntil(app, [&] { return shows(app, title); })) << app.host().tree();
+        EXPECT_TRUE(shows(app, notificationPermissionMessage));
+        EXPECT_FALSE(latest->milestoneEnabled) << "the switch waits for the answer";
+        runFor(app, 0.6); // the alert's entrance
+
+        click(app, withText(row.button));
+        ASSERT_TRUE(runUntil(app, [&] {
+            return !shows(app, title) &&
+                   UserNotificationCenter::current().notificationSettings().authorizationStatus ==
+                       row.status &&
+                   latest->milestoneEnabled == row.on;
+        })) << app.host().tree();
+        runFor(app, 0.3); // anything else the answer sets off
+        EXPECT_EQ(latest->milestoneEnabled, row.on);
+        EXPECT_EQ(*updates, row.on ? 1 : 0);
+        EXPECT_EQ(shows(app, "You'll be notified when this channel reaches 1,300 subscribers!"), row.on);
+        const LayoutNode* toggle = findNode(app, ofKind("Switch"));
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->accessibilityValue, row.on ? "1" : "0");
+    }
+}
