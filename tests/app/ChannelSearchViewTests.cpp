@@ -8,6 +8,7 @@
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/SearchSheetPresenter.h"
 #include "tests/help/Recorders.h"
 #include "tests/support/RenderDump.h"
 #include "tests/support/SampleAPI.h"
@@ -27,23 +28,6 @@ using tallyfern::YouTubeChannel;
 
 namespace {
 
-// A screen that presents the sheet, as the channel list does, and keeps what it was handed.
-struct SheetPresenter {
-    std::shared_ptr<ViewModel> model;
-    std::shared_ptr<std::vector<YouTubeChannel>> added;
-
-    View body(ViewContext& context) const {
-        auto shown = context.state("shown", false);
-        return VStack({View(Text("Followed channels")),
-                       View(Button("Open Search", [shown] { shown.set(true); }))})
-            .frame({.maxWidth = infinity, .maxHeight = infinity})
-            .sheet(shown.binding(), [model = model, added = added] {
-                return View(ChannelSearchView{
-                    model, [added](const YouTubeChannel& entry) { added->push_back(entry); }});
-            });
-    }
-};
-
 class ChannelSearchViewTest : public testing::Test {
 protected:
     tftest::TemporaryHome home;
@@ -58,7 +42,7 @@ protected:
     void present(ColorScheme scheme = ColorScheme::light) {
         RenderOptions options = appScreenOptions(scheme, "channel-search");
         driver.reset(); // one driver at a time: each installs its own clock
-        driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), options);
+        driver = std::make_unique<UIDriver>(View(tftest::SearchSheetPresenter{model, added}), options);
         driver->tap("Open Search");
         driver->advance(tallyfern::ChannelTextField::focusDelay);
         driver->finishAnimations();
@@ -205,7 +189,7 @@ TEST_F(ChannelSearchViewTest, TheFinderPageOpensOverTheSheetAndLeavesTextAndResu
 }
 
 TEST_F(ChannelSearchViewTest, TheFieldTakesTheFocusThreeQuartersOfASecondAfterTheSheetOpens) {
-    driver = std::make_unique<UIDriver>(View(SheetPresenter{model, added}), appScreenOptions());
+    driver = std::make_unique<UIDriver>(View(tftest::SearchSheetPresenter{model, added}), appScreenOptions());
     driver->tap("Open Search");
     driver->advance(0.74);
     EXPECT_TRUE(driver->host().focusedIdentity().empty());

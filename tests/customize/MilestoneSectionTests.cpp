@@ -8,6 +8,7 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/customize/CustomizeTesting.h"
+#include "tests/customize/MilestoneScreen.h"
 #include "tests/support/ScopedVariable.h"
 
 #include <memory>
@@ -18,22 +19,6 @@ using namespace platform;
 using namespace tallyfern;
 
 namespace {
-
-// The customise screen's part in this: it owns the channel copy and counts the store requests.
-struct Screen {
-    std::shared_ptr<YouTubeChannel> latest;
-    std::shared_ptr<int> updates;
-    View body(ViewContext& context) const {
-        auto state = context.state("channel", *latest);
-        Binding<YouTubeChannel> channel([state] { return *state; },
-                                        [state, latest = latest](YouTubeChannel value) {
-                                            *latest = value;
-                                            state.set(std::move(value));
-                                        });
-        auto counter = updates;
-        return Form({View(MilestoneNotificationsSection{channel, [counter] { ++*counter; }})});
-    }
-};
 
 long eventCount(const std::string& name) {
     long count = 0;
@@ -50,7 +35,7 @@ protected:
         auto record = channel();
         record.milestoneEnabled = enabled;
         latest = std::make_shared<YouTubeChannel>(record);
-        driver = std::make_unique<UIDriver>(Screen{latest, updates},
+        driver = std::make_unique<UIDriver>(tftest::MilestoneScreen{latest, updates},
                                             RenderOptions{.size = {393, 852}, .scale = 1});
     }
     void flipSwitch() {

@@ -5,6 +5,7 @@
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/window/DesktopTest.h"
 #include "tests/window/FakePortal.h"
 #include "tests/window/ShownPixel.h"
 #include "tests/window/SyntheticEvents.h"
@@ -20,9 +21,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace platform;
 using tftest::FakePortal;
@@ -32,32 +30,6 @@ using tftest::ScopedVariable;
 using namespace tftest;
 
 namespace {
-
-const std::pair<std::string, std::string> colorSchemeSetting{"org.freedesktop.appearance", "color-scheme"};
-const std::pair<std::string, std::string> animationsSetting{"org.gnome.desktop.interface",
-                                                            "enable-animations"};
-
-// A press and release at the centre of the first node that matches, in the window's coordinates.
-void click(AppHost& app, const std::function<bool(const LayoutNode&)>& matches) {
-    const LayoutTree& tree = app.host().tree();
-    for (const auto& node : tree.nodes) {
-        if (!matches(node))
-            continue;
-        double units = app.window().unitsPerPoint();
-        CGPoint centre{(node.frame.origin.x + node.frame.size.width / 2) * units,
-                       (node.frame.origin.y + node.frame.size.height / 2) * units};
-        push(button(app.window().windowID(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, int(std::lround(centre.x)),
-                    int(std::lround(centre.y))));
-        push(button(app.window().windowID(), SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, int(std::lround(centre.x)),
-                    int(std::lround(centre.y))));
-        return;
-    }
-    FAIL() << "nothing to click in\n" << tree;
-}
-
-void click(AppHost& app, const std::string& text) {
-    click(app, [&](const LayoutNode& node) { return node.text && node.text->text == text; });
-}
 
 bool shows(AppHost& app, const std::string& text) {
     return app.host().tree().text(text) != nullptr;
@@ -114,45 +86,7 @@ struct MotionReport {
 
 } // namespace
 
-class AppHostTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!tftest::VirtualDisplay::installed())
-            GTEST_SKIP() << "Xvfb is not installed";
-        display_.emplace();
-        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
-        bus_.emplace(home_.path() / "bus");
-        portal_.emplace(bus_->address(),
-                        FakePortal::Settings{{colorSchemeSetting, 2u}, {animationsSetting, true}},
-                        FakePortal::Options{});
-#if defined(__SANITIZE_ADDRESS__)
-        // SDL loads the window system's libraries and unloads them again before the leak check.
-        __lsan_disable();
-#endif
-    }
-    void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-        if (display_)
-            __lsan_enable();
-#endif
-    }
-
-    AppHostOptions options(CGSize size = {300, 400}) const {
-        AppHostOptions result;
-        result.title = "test";
-        result.size = size;
-        result.scale = 1;
-        result.busAddress = bus_->address();
-        return result;
-    }
-
-    ScopedVariable scheme_{"TALLYFERN_COLOR_SCHEME", std::nullopt};
-    ScopedVariable motion_{"TALLYFERN_REDUCE_MOTION", std::nullopt};
-    tftest::TemporaryHome home_;
-    std::optional<tftest::VirtualDisplay> display_;
-    std::optional<tftest::PrivateSessionBus> bus_;
-    std::optional<FakePortal> portal_;
-};
+class AppHostTest : public tftest::DesktopTest {};
 
 TEST_F(AppHostTest, ATapChangesStateInOneFrameAndAnIdleWindowDrawsNone) {
     AppHost app(Counter{}, options());

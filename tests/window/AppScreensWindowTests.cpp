@@ -10,10 +10,13 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/window/AppHost.h"
+#include "tests/app/SearchSheetPresenter.h"
+#include "tests/customize/MilestoneScreen.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/ProcessHome.h"
 #include "tests/support/SampleAPI.h"
 #include "tests/support/ScopedVariable.h"
-#include "tests/support/TemporaryHome.h"
+#include "tests/window/DesktopTest.h"
 #include "tests/window/FakePortal.h"
 #include "tests/window/SyntheticEvents.h"
 #include "tests/window/VirtualDisplay.h"
@@ -28,9 +31,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using namespace platform;
 using namespace tallyfern;
@@ -38,23 +38,12 @@ using tftest::ScopedVariable;
 
 namespace {
 
-// The store, the permission store and the event queue are opened once per process: one home for all.
-class ProcessHome : public testing::Environment {
-public:
-    void SetUp() override { home_ = std::make_unique<tftest::TemporaryHome>(); }
-    void TearDown() override { home_.reset(); }
+testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new tftest::ProcessHome);
 
-private:
-    std::unique_ptr<tftest::TemporaryHome> home_;
-};
+using tftest::click;
+using tftest::NodeTest;
+using tftest::withText;
 
-testing::Environment* const processHome = testing::AddGlobalTestEnvironment(new ProcessHome);
-
-using NodeTest = std::function<bool(const LayoutNode&)>;
-
-NodeTest withText(const std::string& text) {
-    return [text](const LayoutNode& node) { return node.text && node.text->text == text; };
-}
 NodeTest withLabel(const std::string& label) {
     return [label](const LayoutNode& node) { return node.accessibilityLabel == label; };
 }
@@ -71,19 +60,6 @@ const LayoutNode* findNode(AppHost& app, const NodeTest& matches) {
 
 bool shows(AppHost& app, const std::string& text) {
     return app.host().tree().text(text) != nullptr;
-}
-
-// A press and release at the centre of the first node that matches, as the window system sends them.
-void click(AppHost& app, const NodeTest& matches) {
-    const LayoutNode* node = findNode(app, matches);
-    ASSERT_TRUE(node) << "nothing to click in\n" << app.host().tree();
-    double units = app.window().unitsPerPoint();
-    int x = int(std::lround((node->frame.origin.x + node->frame.size.width / 2) * units));
-    int y = int(std::lround((node->frame.origin.y + node->frame.size.height / 2) * units));
-    std::uint32_t id = app.window().windowID();
-    tftest::push(tftest::button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y));
-    tftest::push(tftest::button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y));
-    app.runPending();
 }
 
 // The window runs on the real clock: turns the loop until the condition holds, for a few seconds
@@ -106,86 +82,16 @@ void runFor(AppHost& app, double seconds) {
         app, [] { return false; }, seconds);
 }
 
-// The channel list's part: presents the sheet and keeps what it was handed.
-struct SheetPresenter {
-    std::shared_ptr<ViewModel> model;
-    std::shared_ptr<std::vector<YouTubeChannel>> added;
-
-    View body(ViewContext& context) const {
-        auto shown = context.state("shown", false);
-        return VStack({View(Text("Followed channels")),
-                       View(Button("Open Search", [shown] { shown.set(true); }))})
-            .frame({.maxWidth = infinity, .maxHeight = infinity})
-            .sheet(shown.binding(), [model = model, added = added] {
-                return View(ChannelSearchView{
-                    model, [added](const YouTubeChannel& entry) { added->push_back(entry); }});
-            });
-    }
-};
-
-// The customise screen's part: owns the channel copy and counts the store requests.
-struct MilestoneScreen {
-    std::shared_ptr<YouTubeChannel> latest;
-    std::shared_ptr<int> updates;
-
-    View body(ViewContext& context) const {
-        auto state = context.state("channel", *latest);
-        Binding<YouTubeChannel> channel([state] { return *state; },
-                                        [state, latest = latest](YouTubeChannel value) {
-                                            *latest = value;
-                                            state.set(std::move(value));
-                                        });
-        auto counter = updates;
-        return Form({View(MilestoneNotificationsSection{channel, [counter] { ++*counter; }})});
-    }
-};
-
 } // namespace
 
-class AppScreensWindowTest : public testing::Test {
+class AppScreensWindowTest : public tftest::DesktopTest {
 protected:
     void SetUp() override {
-        if (!tftest::VirtualDisplay::installed())
-            GTEST_SKIP() << "Xvfb is not installed";
+        DesktopTest::SetUp();
         tftest::useAppBundle();
-        display_.emplace();
-        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
-        bus_.emplace(busFolder_.path() / "bus");
-        // A light desktop with animations on.
-        portal_.emplace(
-            bus_->address(),
-            tftest::FakePortal::Settings{{{"org.freedesktop.appearance", "color-scheme"}, 2u},
-                                         {{"org.gnome.desktop.interface", "enable-animations"}, true}},
-            tftest::FakePortal::Options{});
-#if defined(__SANITIZE_ADDRESS__)
-        // SDL loads the window system's libraries and unloads them again before the leak check.
-        __lsan_disable();
-#endif
     }
-    void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-        if (display_)
-            __lsan_enable();
-#endif
-    }
-
     // A phone-wide window that fits the private display's screen.
-    AppHostOptions options() const {
-        AppHostOptions result;
-        result.title = "Tallyfern";
-        result.size = {393, 580};
-        result.scale = 1;
-        result.busAddress = bus_->address();
-        return result;
-    }
-
-    // The desktop decides, not the environment of whoever runs the tests.
-    ScopedVariable scheme_{"TALLYFERN_COLOR_SCHEME", std::nullopt};
-    ScopedVariable motion_{"TALLYFERN_REDUCE_MOTION", std::nullopt};
-    tftest::TemporaryHome busFolder_;
-    std::optional<tftest::VirtualDisplay> display_;
-    std::optional<tftest::PrivateSessionBus> bus_;
-    std::optional<tftest::FakePortal> portal_;
+    AppHostOptions options() const { return DesktopTest::options({393, 580}, "Tallyfern"); }
 };
 
 TEST_F(AppScreensWindowTest, TheSearchSheetFindsAndAddsAChannel) {
@@ -194,8 +100,9 @@ TEST_F(AppScreensWindowTest, TheSearchSheetFindsAndAddsAChannel) {
     auto model = std::make_shared<ViewModel>(std::make_shared<YouTubeService>(),
                                              std::make_shared<ChannelStorageService>());
     auto added = std::make_shared<std::vector<YouTubeChannel>>();
-    AppHost app(keyWindowRoot(notificationPermissionPrompting(View(SheetPresenter{model, added}))),
-                options());
+    AppHost app(
+        keyWindowRoot(notificationPermissionPrompting(View(tftest::SearchSheetPresenter{model, added}))),
+        options());
     std::uint32_t id = app.window().windowID();
     app.runPending();
 
@@ -242,8 +149,9 @@ TEST_F(AppScreensWindowTest, TheMilestoneSwitchAsksForPermissionInTheWindow) {
         record.channelId = "UC0123456789abcdefghijkl";
         auto latest = std::make_shared<YouTubeChannel>(record);
         auto updates = std::make_shared<int>(0);
-        AppHost app(keyWindowRoot(notificationPermissionPrompting(View(MilestoneScreen{latest, updates}))),
-                    options());
+        AppHost app(
+            keyWindowRoot(notificationPermissionPrompting(View(tftest::MilestoneScreen{latest, updates}))),
+            options());
         app.runPending();
 
         const std::string title = "\u201CTallyfern\u201D Would Like to Send You Notifications";
