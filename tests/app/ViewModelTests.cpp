@@ -288,6 +288,8 @@ TEST_F(ViewModelTest, EntriesOfOneChannelShareTheMilestoneSwitchAndTheLastKnownC
     model->deleteChannelAt(0);
     EXPECT_EQ(milestones.lastKnownSubCounts(), (std::map<std::string, std::int64_t>{{"UCother", 20}}));
     EXPECT_EQ(storedList(), std::vector{third});
+    model->deleteChannelAt(7);
+    EXPECT_EQ(storedList(), std::vector{third}) << "a position outside the list deletes nothing";
     expectEvents(
         {{"channel.deleted", {{"channelName", "Orbit"}}}, {"channel.deleted", {{"channelName", "Orbit"}}}});
 }

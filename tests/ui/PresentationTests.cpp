@@ -239,6 +239,32 @@ TEST(PresentationAlertTests, AButtonRunsItsActionThenCloses) {
     }
 }
 
+// Two buttons sit side by side: a cancel button on the left wherever it was listed, two others in
+// the order given.
+TEST(PresentationAlertTests, TwoButtonsSitSideBySideCancelFirst) {
+    struct Case {
+        const char* name;
+        std::vector<DialogButton> buttons;
+        const char* left;
+        const char* right;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"cancel listed last",
+              {{"Remove", ButtonRole::destructive}, {"Keep", ButtonRole::cancel}},
+              "Keep",
+              "Remove"},
+             {"cancel listed first",
+              {{"Keep", ButtonRole::cancel}, {"Remove", ButtonRole::destructive}},
+              "Keep",
+              "Remove"},
+             {"no cancel", {{"Don't Allow"}, {"Allow"}}, "Don't Allow", "Allow"},
+         }) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(View(AlertScreen{makeLog(), c.buttons}), phone());
+        EXPECT_LT(driver.find(c.left).frame.midX(), driver.find(c.right).frame.midX());
+    }
+}
+
 TEST(PresentationAlertTests, WithoutButtonsItOffersOK) {
     UIDriver driver(View(AlertScreen{makeLog(), {}}), phone());
     driver.tap("OK");
