@@ -46,6 +46,9 @@ PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // Not the test's own output: a daemon left behind by a crashed test would keep the test
+    // runner waiting on it.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
                                        "--print-address=1"};
     std::vector<char*> argv;

@@ -1,5 +1,6 @@
 // The running-sum blur against the plain definition of its box passes: every pixel of a box pass
 // is the rounded mean of the window around it, with transparency outside the blurred rectangle.
+#include "platform/ui/cairo/BlurCache.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 
 #include <algorithm>
@@ -90,3 +91,14 @@ TEST(BlurTest, MatchesThePlainBoxPassesExactly) {
 }
 
 } // namespace
+
+TEST(BlurTest, ACacheBlurOfNoPixelsDoesNothing) {
+    platform::BlurCache cache;
+    for (int round = 0; round < 2; ++round) {
+        cache.blurDrawn(nullptr, 0, 0, 0, 2);
+        std::uint8_t pixel[4] = {1, 2, 3, 4};
+        cache.blurDrawn(pixel, 0, 1, 4, 2);
+        EXPECT_EQ(pixel[0], 1);
+    }
+    EXPECT_EQ(cache.count(), 0u);
+}

@@ -11,6 +11,9 @@ namespace platform {
 
 void BlurCache::blurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma) {
     std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::max(0, height));
+    // A layer scaled to nothing (a presentation's first frame) has no pixels, and Cairo no buffer.
+    if (!pixels || size == 0 || width <= 0)
+        return;
     std::size_t hash =
         std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels), size));
     for (auto& entry : entries_)
