@@ -71,14 +71,15 @@ struct MilestoneScreen {
     YouTubeChannel initial;
 
     View body(ViewContext& context) const {
-        auto model = context.stateObject<ViewModel>("model", [] { return makeViewModel(); });
+        // The model holds the stored list once, so a switch stores only its own change.
+        auto model = context.stateObject<ViewModel>("model", [] {
+            auto made = makeViewModel();
+            made->channels = made->channelStorageService->storedChannels();
+            return made;
+        });
         auto copy = context.state("channel", initial);
-        Binding<YouTubeChannel> channel([copy] { return *copy; },
-                                        [copy](YouTubeChannel value) { copy.set(value); });
-        auto store = [model, copy] {
-            model->channels.set(model->channelStorageService->storedChannels());
-            model->setMilestoneEnabled(copy->id, copy->milestoneEnabled);
-        };
+        auto channel = copy.binding();
+        auto store = [model, copy] { model->setMilestoneEnabled(copy->id, copy->milestoneEnabled); };
         return NavigationStack(View(Form({View(MilestoneNotificationsSection{channel, store})}))
                                    .navigationTitle(initial.channelName)
                                    .navigationBarTitleDisplayMode(NavigationBarTitleDisplayMode::inline_));
