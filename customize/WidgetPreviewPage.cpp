@@ -42,4 +42,16 @@ std::string slug(WidgetPreviewPage page) {
     return rawValue(widgetType(page)) + (widgetSize(page) == WidgetSize::small ? "_small" : "_medium");
 }
 
+platform::CGFloat cardWidth(WidgetPreviewPage page) {
+    return widgetSize(page) == WidgetSize::small ? 155 : 328;
+}
+
+double cardScale(WidgetPreviewPage page) {
+    return widgetSize(page) == WidgetSize::small ? 4.35 : 2.9;
+}
+
+platform::CGFloat cardOffsetY(WidgetPreviewPage page) {
+    return widgetSize(page) == WidgetSize::small ? -18 : -8;
+}
+
 } // namespace tallyfern

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customize/WidgetSize.h"
+#include "platform/ui/geometry/Geometry.h"
 #include "widgets/WidgetType.h"
 
 #include <optional>
@@ -27,5 +28,11 @@ WidgetType widgetType(WidgetPreviewPage page);
 WidgetSize widgetSize(WidgetPreviewPage page);
 // The name in share file names and events: "views_small".
 std::string slug(WidgetPreviewPage page);
+
+// Where the page's widget sits on the 1200-point share card: its width before scaling (the height
+// is always 155), its scale and its vertical offset from the canvas centre (positive is down).
+platform::CGFloat cardWidth(WidgetPreviewPage page);
+double cardScale(WidgetPreviewPage page);
+platform::CGFloat cardOffsetY(WidgetPreviewPage page);
 
 } // namespace tallyfern

@@ -100,4 +100,22 @@ std::string Bundle::setting(const std::string& name) const {
     return {};
 }
 
+std::optional<std::string> Bundle::primaryIconName() const {
+    const JSON* level = &info_;
+    for (const char* key : {"CFBundleIcons", "CFBundlePrimaryIcon"}) {
+        if (!level->is_object())
+            return std::nullopt;
+        auto it = level->find(key);
+        if (it == level->end())
+            return std::nullopt;
+        level = &*it;
+    }
+    if (!level->is_object())
+        return std::nullopt;
+    auto files = level->find("CFBundleIconFiles");
+    if (files == level->end() || !files->is_array() || files->empty() || !files->back().is_string())
+        return std::nullopt;
+    return files->back().get<std::string>();
+}
+
 } // namespace platform

@@ -28,6 +28,9 @@ public:
     std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const; // text values only
     std::filesystem::path assetsFolder() const { return folder_ / "Assets"; }
     std::optional<std::filesystem::path> pathForResource(const std::string& name) const;
+    // The last of CFBundleIcons / CFBundlePrimaryIcon / CFBundleIconFiles; none when any step is
+    // missing or of another type, or the list is empty.
+    std::optional<std::string> primaryIconName() const;
 
     // A setting of the build: the environment variable of that name when set, else the value
     // written into Info.json's "Settings" at build time, else empty.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/YouTubeChannel.h"
+#include "customize/ShareCardConfiguration.h"
+#include "customize/WidgetPreviewPage.h"
+#include "platform/ui/Views.h"
+
+#include <optional>
+
+namespace tallyfern {
+
+// The square share picture: one widget of the channel, enlarged on a decorated background with a
+// glow, a shadowed plate, an optional border and the "Made with Tallyfern" badge. Exactly 1200 by
+// 1200 points, drawn at scale 1 in the colour scheme of its environment.
+struct ShareableWidgetCard {
+    YouTubeChannel channel;
+    WidgetPreviewPage page = WidgetPreviewPage::subscribersSmall;
+    std::optional<platform::UIImage> channelImage = {};
+    ShareCardConfiguration configuration = {};
+
+    static constexpr platform::CGFloat side = 1200;
+
+    platform::View body(const platform::EnvironmentValues& environment) const;
+};
+
+} // namespace tallyfern

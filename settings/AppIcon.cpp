@@ -1,0 +1,11 @@
+#include "settings/AppIcon.h"
+
+namespace tallyfern {
+
+using namespace platform;
+
+View AppIcon::body() const {
+    return View();
+}
+
+} // namespace tallyfern
