@@ -176,7 +176,14 @@ private:
         else
             body = body.accessibilityIdentifier("listGroup." + name);
         std::vector<View> parts;
-        if (section.labels.header) {
+        if (section.labels.headerContent) {
+            parts.push_back(
+                section.labels.headerContent->textCase(TextCase::uppercase)
+                    .font(Font::footnote())
+                    .foregroundColor(Color(UIColor::secondaryLabel()))
+                    .padding({grouped ? 0.0 : 8.0, textInset, Metrics::sectionHeaderSpacing, textInset})
+                    .accessibilityIdentifier("listHeader." + name));
+        } else if (section.labels.header) {
             Text header = Text::verbatim(uppercased(shownText(*section.labels.header)));
             parts.push_back(label(header,
                                   {grouped ? 0.0 : 8.0, textInset, Metrics::sectionHeaderSpacing, textInset},

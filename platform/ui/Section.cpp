@@ -14,7 +14,9 @@ public:
     ElementList resolve(const EnvironmentValues& environment, ResolveContext& context) const override {
         ElementList rows = rows_.resolve(environment, context);
         std::vector<View> stacked;
-        if (labels_.header)
+        if (labels_.headerContent)
+            stacked.push_back(*labels_.headerContent);
+        else if (labels_.header)
             stacked.push_back(*labels_.header);
         stacked.push_back(resolvedView(rows));
         if (labels_.footer)

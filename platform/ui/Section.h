@@ -12,6 +12,9 @@ namespace platform {
 struct SectionLabels {
     std::optional<Text> header = {};
     std::optional<Text> footer = {};
+    // A header of other views (a title with a button), styled and upper-cased like a text one;
+    // used in place of `header` when both are given.
+    std::optional<View> headerContent = {};
 };
 
 // A group of rows in a list or form, with an optional header above and footer below:

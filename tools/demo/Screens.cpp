@@ -7,6 +7,7 @@
 #include "app/ViewModel.h"
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeService.h"
+#include "customize/CustomizeWidgetView.h"
 #include "customize/MilestoneNotificationsSection.h"
 #include "customize/WidgetPreview.h"
 #include "customize/WidgetPreviewPage.h"
@@ -86,6 +87,13 @@ struct MilestoneScreen {
     }
 };
 
+// The customise screen of one stored channel, pushed as the channel list pushes it.
+View customizeScreen(const YouTubeChannel& channel) {
+    auto model = makeViewModel();
+    model->channels = model->channelStorageService->storedChannels();
+    return NavigationStack(View(CustomizeWidgetView{model, channel}));
+}
+
 // Pool work (the API's answers) comes back on the main queue in real time: wait for it.
 void waitFor(UIDriver& driver, const std::string& text) {
     for (int attempt = 0; attempt < 200 && !driver.shows(text); ++attempt)
@@ -117,6 +125,16 @@ std::vector<Screen> screens() {
     if (!channels.empty())
         list.push_back({"milestones", "Milestone notifications",
                         [channel = channels.front()] { return View(MilestoneScreen{channel}); }});
+    if (!channels.empty()) {
+        list.push_back({"customize", "Customise a widget",
+                        [channel = channels.front()] { return customizeScreen(channel); }});
+        list.push_back({"share-editor", "Share a widget",
+                        [channel = channels.front()] { return customizeScreen(channel); },
+                        [](UIDriver& driver) {
+                            driver.tap("Share Widget");
+                            driver.finishAnimations();
+                        }});
+    }
     if (!channels.empty())
         for (auto page : allWidgetPreviewPages())
             list.push_back({"preview-" + slug(page), "Preview: " + slug(page),
