@@ -104,14 +104,14 @@ TEST_F(CustomizeWindowTest, APaletteRecoloursThePreview) {
 
     const Palette& palette = Palette::all().at(3);
     std::uint32_t id = app->window().windowID();
-    const LayoutNode* form = findNode(*app, "customizeForm");
-    ASSERT_TRUE(form);
+    ASSERT_TRUE(findNode(*app, "customizeForm"));
+    CGRect form = findNode(*app, "customizeForm")->frame;
     // Down to the palettes with the wheel, as a user would.
     ASSERT_TRUE(runUntil(*app, [&] {
         const LayoutNode* swatch = findNode(*app, "palette." + palette.name);
-        if (swatch && swatch->frame.maxY() < 680)
+        if (swatch && swatch->frame.minY() > form.minY() + 30 && swatch->frame.maxY() < form.maxY())
             return true;
-        tftest::push(wheelDown(id, static_cast<int>(form->frame.midX()), 600));
+        tftest::push(wheelDown(id, static_cast<int>(form.midX()), static_cast<int>(form.maxY() - 20)));
         return false;
     })) << app->host().tree();
     runFor(*app, 0.3);
@@ -122,7 +122,8 @@ TEST_F(CustomizeWindowTest, APaletteRecoloursThePreview) {
     RGBA expected = palette.background.resolved(ColorScheme::light);
     ASSERT_TRUE(runUntil(*app,
                          [&] {
-                             tftest::push(tftest::wheelUp(id, static_cast<int>(form->frame.midX()), 600));
+                             tftest::push(tftest::wheelUp(id, static_cast<int>(form.midX()),
+                                                          static_cast<int>(form.maxY() - 20)));
                              auto shown = shownCard(*app);
                              return std::abs(shown[0] - std::lround(expected.red * 255)) <= 2 &&
                                     std::abs(shown[1] - std::lround(expected.green * 255)) <= 2 &&
