@@ -123,8 +123,8 @@ View ShareableWidgetCard::glowLayer() const {
                               .fill(color.opacity(circle.opacity))
                               .frame(circle.diameter, circle.diameter)
                               .blur(circle.blurRadius)
-                              .offset(circle.x, circle.y)
-                              .accessibilityIdentifier("card.glow." + std::to_string(number++)));
+                              .accessibilityIdentifier("card.glow." + std::to_string(number++))
+                              .offset(circle.x, circle.y));
     }
     return ZStack(std::move(circles)).frame(side, side);
 }
