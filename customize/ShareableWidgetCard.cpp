@@ -42,10 +42,10 @@ constexpr GlowCircle solidGlow[] = {
 // The blurred circles cost far more than everything else on the card, and the editor renders the
 // card again on every change of a control. The backdrop depends only on the style (and the solid
 // colour), so its picture is kept: two entries, enough for flipping between two swatches, and
-// 5.8 MB each, so no more.
+// 5.8 MB each at scale 1, so no more.
 class BackdropPictures {
 public:
-    std::shared_ptr<const Bitmap> picture(const std::string& key, const View& backdrop) {
+    std::shared_ptr<const Bitmap> picture(const std::string& key, const View& backdrop, double scale) {
         {
             std::lock_guard lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -54,8 +54,11 @@ public:
                     return it->bitmap;
                 }
         }
-        auto bitmap = std::make_shared<const Bitmap>(draw(backdrop));
+        auto bitmap = std::make_shared<const Bitmap>(draw(backdrop, scale));
         std::lock_guard lock(mutex_);
+        for (const Entry& entry : entries_)
+            if (entry.key == key) // drawn meanwhile by another thread
+                return entry.bitmap;
         entries_.push_front({key, bitmap});
         if (entries_.size() > capacity)
             entries_.pop_back();
@@ -69,9 +72,9 @@ private:
         std::shared_ptr<const Bitmap> bitmap;
     };
 
-    static Bitmap draw(const View& backdrop) {
+    static Bitmap draw(const View& backdrop, double scale) {
         static const HeadlessHost host;
-        RenderOptions options{.size = {ShareableWidgetCard::side, ShareableWidgetCard::side}, .scale = 1};
+        RenderOptions options{.size = {ShareableWidgetCard::side, ShareableWidgetCard::side}, .scale = scale};
         CairoRenderer canvas;
         canvas.render(DrawList::from(host.inspect(backdrop, options)));
         return canvas.takeBitmap();
@@ -181,8 +184,10 @@ View ShareableWidgetCard::body(const EnvironmentValues& environment) const {
         std::string key = rawValue(configuration.backgroundStyle);
         if (configuration.backgroundStyle == ShareBackgroundStyle::solid)
             key += configuration.solidBackgroundHex;
-        auto picture = backdropPictures().picture(key, View(backdrop).frame(side, side));
-        backdrop = Image(UIImage::fromBitmap(picture))
+        double scale = environment.displayScale;
+        key += "@" + std::to_string(scale);
+        auto picture = backdropPictures().picture(key, View(backdrop).frame(side, side), scale);
+        backdrop = Image(UIImage::fromBitmap(picture, scale))
                        .resizable()
                        .frame(side, side)
                        .accessibilityIdentifier("card.backdrop");

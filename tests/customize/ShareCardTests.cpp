@@ -237,6 +237,7 @@ TEST_P(CardGeometry, PlacesEveryLayer) {
     // The shadow is given after the scaling, in canvas points.
     const LayoutNode& plate = node(tree, "card.plate");
     ASSERT_TRUE(plate.effects && plate.effects->shadow);
+    EXPECT_FALSE(scales(plate)) << "the shadow must wrap the scaling, not be scaled with it";
     EXPECT_NEAR(plate.effects->shadow->color.alpha, c.shadowOpacity, 1e-9);
     EXPECT_NEAR(plate.effects->shadow->radius, c.shadowRadius, 1e-9);
     EXPECT_NEAR(plate.effects->shadow->y, c.shadowY, 1e-9);
@@ -305,21 +306,28 @@ TEST_F(CardPlate, TakesTheChannelColourOrTheSchemesOwn) {
 // also after other styles and solid colours went through the two kept pictures.
 TEST_F(CardPlate, KeptBackdropDrawsLikeTheLiveOne) {
     HeadlessHost host;
-    auto draw = [&](ShareCardConfiguration configuration, bool reuses) {
+    auto draw = [&](ShareCardConfiguration configuration, double scale, bool reuses) {
         ShareableWidgetCard card{
             .channel = channel(), .configuration = configuration, .reusesBackdrop = reuses};
-        return host.render(View(card), cardOptions(ColorScheme::dark)).bitmap;
+        RenderOptions options = cardOptions(ColorScheme::dark);
+        options.scale = scale;
+        return host.render(View(card), options).bitmap;
+    };
+    struct Case {
+        ShareCardConfiguration configuration;
+        double scale = 1;
     };
     ShareCardConfiguration ocean{.backgroundStyle = ShareBackgroundStyle::ocean};
     ShareCardConfiguration solid{.backgroundStyle = ShareBackgroundStyle::solid};
     ShareCardConfiguration teal{.backgroundStyle = ShareBackgroundStyle::solid,
                                 .solidBackgroundHex = "#0F5257"};
-    for (const auto& configuration : {ocean, solid, teal, ocean, solid}) {
-        SCOPED_TRACE(rawValue(configuration.backgroundStyle) + " " + configuration.solidBackgroundHex);
-        Bitmap kept = draw(configuration, true);
-        Bitmap live = draw(configuration, false);
-        ASSERT_EQ(kept.width, 1200);
-        ASSERT_EQ(kept.height, 1200);
+    for (const Case& c : {Case{ocean}, Case{solid}, Case{teal}, Case{ocean}, Case{ocean, 2}, Case{solid}}) {
+        SCOPED_TRACE(rawValue(c.configuration.backgroundStyle) + " " + c.configuration.solidBackgroundHex +
+                     " at scale " + std::to_string(c.scale));
+        Bitmap kept = draw(c.configuration, c.scale, true);
+        Bitmap live = draw(c.configuration, c.scale, false);
+        ASSERT_EQ(kept.width, 1200 * c.scale);
+        ASSERT_EQ(kept.height, 1200 * c.scale);
         ASSERT_EQ(kept.pixels.size(), live.pixels.size());
         long differing = 0;
         for (std::size_t i = 0; i < kept.pixels.size(); ++i)
