@@ -14,6 +14,13 @@ struct ShareEditorView {
     platform::ColorScheme colorScheme = platform::ColorScheme::light; // the card is drawn in it
 
     platform::View body(platform::ViewContext& context) const;
+
+    // How long a change waits before the preview is drawn again: a slider drag renders once it
+    // pauses.
+    static constexpr double previewDelay = 0.12;
+
+private:
+    class Session;
 };
 
 } // namespace tallyfern

@@ -56,23 +56,24 @@ std::string octal(mode_t mode) {
 
 // Made with mode 0700 when missing; an existing folder is used only when it is already private,
 // never tightened or taken over, since someone else may have made it in a shared place.
-std::filesystem::path privateFolder(const std::filesystem::path& path) {
+std::filesystem::path privateFolder(const std::filesystem::path& path,
+                                    const std::string& what = "runtime folder") {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        throw UnsafeRuntimeDirectory("cannot make the runtime folder " + path.string() + ": " +
+        throw UnsafeRuntimeDirectory("cannot make the " + what + " " + path.string() + ": " +
                                      std::strerror(errno));
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
-        throw UnsafeRuntimeDirectory("cannot inspect the runtime folder " + path.string() + ": " +
+        throw UnsafeRuntimeDirectory("cannot inspect the " + what + " " + path.string() + ": " +
                                      std::strerror(errno));
     if (!S_ISDIR(info.st_mode))
-        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() + " is not a folder");
+        throw UnsafeRuntimeDirectory("the " + what + " " + path.string() + " is not a folder");
     if (info.st_uid != ::geteuid())
-        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() + " belongs to another user");
+        throw UnsafeRuntimeDirectory("the " + what + " " + path.string() + " belongs to another user");
     if ((info.st_mode & 0077) != 0)
-        throw UnsafeRuntimeDirectory("the runtime folder " + path.string() +
-                                     " is open to other users (mode " + octal(info.st_mode) + ", needs 700)");
+        throw UnsafeRuntimeDirectory("the " + what + " " + path.string() + " is open to other users (mode " +
+                                     octal(info.st_mode) + ", needs 700)");
     return path;
 }
 
@@ -105,11 +106,15 @@ std::filesystem::path FileLocations::cachesDirectory() {
 }
 
 std::filesystem::path FileLocations::temporaryDirectory() {
+    // The app's own private folder: files written here (share pictures) are for this user alone.
+    const std::string what = "temporary folder";
     auto home = overrideHome();
     if (!home.empty())
-        return made(home / "tmp");
-    auto tmp = environment("TMPDIR");
-    return made(tmp.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(tmp));
+        return privateFolder(home / "tmp" / deliverableName(), what);
+    auto runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && std::filesystem::path(runtime).is_absolute())
+        return privateFolder(std::filesystem::path(runtime) / deliverableName(), what);
+    return privateFolder(cacheHome() / "tmp" / deliverableName(), what);
 }
 
 std::filesystem::path FileLocations::hostStateDirectory() {

@@ -24,6 +24,9 @@ struct FileLocations {
     // The running deliverable's own folders, named by its bundle identifier.
     static std::filesystem::path applicationSupportDirectory();
     static std::filesystem::path cachesDirectory();
+    // The deliverable's private temporary folder, named by its bundle identifier: below
+    // XDG_RUNTIME_DIR or, without it, the cache home; owned by the user with mode 0700, checked like
+    // the runtime directory (throws UnsafeRuntimeDirectory when it is not so).
     static std::filesystem::path temporaryDirectory();
     // State of the stand-in home screen (widget host, notification centre), shared by all apps.
     static std::filesystem::path hostStateDirectory();

@@ -76,4 +76,29 @@ std::size_t UnicodeText::characterCount(const std::string& text) {
     return count;
 }
 
+std::vector<std::string> UnicodeText::characters(const std::string& text) {
+    auto unicode = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> boundaries(
+        icu::BreakIterator::createCharacterInstance(currentLocale(), status));
+    std::vector<std::string> result;
+    auto append = [&](int32_t start, int32_t end) {
+        std::string piece;
+        unicode.tempSubStringBetween(start, end).toUTF8String(piece);
+        result.push_back(std::move(piece));
+    };
+    if (U_FAILURE(status) || !boundaries) {
+        // Without break rules every code point counts as a character of its own.
+        for (int32_t index = 0; index < unicode.length(); index = unicode.moveIndex32(index, 1))
+            append(index, unicode.moveIndex32(index, 1));
+        return result;
+    }
+    boundaries->setText(unicode);
+    int32_t start = boundaries->first();
+    for (auto end = boundaries->next(); end != icu::BreakIterator::DONE;
+         start = end, end = boundaries->next())
+        append(start, end);
+    return result;
+}
+
 } // namespace platform

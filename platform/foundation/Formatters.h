@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +26,8 @@ struct UnicodeText {
     static std::string uppercased(const std::string& text);
     // The number of user-perceived characters (extended grapheme clusters).
     static std::size_t characterCount(const std::string& text);
+    // The user-perceived characters themselves, in order, each as its UTF-8 text.
+    static std::vector<std::string> characters(const std::string& text);
 };
 
 } // namespace platform
