@@ -9,10 +9,13 @@
 #include "core/YouTubeService.h"
 #include "customize/CustomizeWidgetView.h"
 #include "customize/MilestoneNotificationsSection.h"
+#include "customize/ShareBackgroundStyle.h"
 #include "customize/WidgetPreview.h"
 #include "customize/WidgetPreviewPage.h"
+#include "customize/WidgetShareRenderer.h"
 #include "platform/app/NotificationPermissionPrompt.h"
 #include "platform/app/UIWindow.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 #include "platform/ui/window/AppHost.h"
@@ -142,6 +145,34 @@ std::vector<Screen> screens() {
     return list;
 }
 
+// One share card as the user exports it: the customise screen on `page`, the share editor in
+// `style`, "Share Image", and the PNG it wrote to the app's temporary folder, copied to `file`.
+void exportShareCard(const YouTubeChannel& channel, WidgetPreviewPage page, ShareBackgroundStyle style,
+                     const std::filesystem::path& file) {
+    UIDriver driver(customizeScreen(channel), appScreenOptions(ColorScheme::light, file.stem().string()));
+    driver.finishAnimations();
+    for (auto shown : allWidgetPreviewPages()) {
+        if (shown == page)
+            break;
+        driver.swipe(UIDriver::Direction::left, "preview.pager");
+        driver.finishAnimations();
+    }
+    driver.tap("Share Widget");
+    driver.finishAnimations();
+    driver.tap("swatch-" + rawValue(style));
+    auto exported = FileLocations::temporaryDirectory() /
+                    WidgetShareRenderer::shareFileName(channel.channelName, slug(page));
+    std::filesystem::remove(exported);
+    driver.tap("Share Image button");
+    // The avatar comes from the sample API on the pool, and the sheet follows the written file.
+    for (int attempt = 0; attempt < 400 && !driver.shows("UIActivityViewController"); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        driver.settle();
+    }
+    driver.expect("UIActivityViewController");
+    std::filesystem::copy_file(exported, file, std::filesystem::copy_options::overwrite_existing);
+}
+
 View screenPicker(const std::vector<Screen>& list) {
     std::vector<View> rows;
     for (const auto& screen : list)
@@ -172,7 +203,28 @@ int renderScreens(const std::filesystem::path& folder) {
             }
         }
     }
+    failures += exportShareCards(folder);
     return failures == 0 ? 0 : 1;
+}
+
+int exportShareCards(const std::filesystem::path& folder) {
+    auto channels = ChannelStorageService().storedChannels();
+    if (channels.empty())
+        return 0;
+    const auto& pages = allWidgetPreviewPages();
+    const auto& styles = allShareBackgroundStyles();
+    int failures = 0;
+    for (std::size_t i = 0; i < pages.size() && i < styles.size(); ++i) {
+        auto file = folder / ("share-card-" + slug(pages[i]) + "-" + rawValue(styles[i]) + ".png");
+        try {
+            exportShareCard(channels.front(), pages[i], styles[i], file);
+            std::cout << "  " << file.string() << "\n";
+        } catch (const std::exception& failure) {
+            std::cerr << "  " << file.filename().string() << ": " << failure.what() << "\n";
+            ++failures;
+        }
+    }
+    return failures;
 }
 
 int showScreensInWindow() {
