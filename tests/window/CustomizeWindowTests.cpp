@@ -1,11 +1,15 @@
-// The customise screen in a real window on a private X server: a palette recolours the preview
-// and the bar's share button opens the share editor.
+// The customise screen in a real window on a private X server: a palette recolours the preview,
+// and the bar's share button opens the share editor, whose "Share Image" writes the card and shows
+// the share sheet.
 #include "app/ViewModel.h"
 #include "core/ChannelStorageService.h"
 #include "core/Colors.h"
 #include "core/YouTubeService.h"
 #include "customize/CustomizeWidgetView.h"
+#include "customize/WidgetShareRenderer.h"
+#include "platform/app/UIActivityViewController.h"
 #include "platform/app/UIWindow.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/window/AppHost.h"
 #include "tests/support/ProcessHome.h"
@@ -16,11 +20,16 @@
 #include <SDL.h>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using namespace tallyfern;
@@ -66,6 +75,19 @@ std::array<int, 3> shownCard(AppHost& app) {
         return {-1, -1, -1};
     return tftest::shownPixel(app.window().windowID(), static_cast<int>(card->frame.minX() + 12),
                               static_cast<int>(card->frame.maxY() - 12));
+}
+
+// Width and height from a PNG file's header; zeros when it is no PNG.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N')
+        return {0, 0};
+    auto big = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    return {big(16), big(20)};
 }
 
 class CustomizeWindowTest : public tftest::DesktopTest {
@@ -136,14 +158,32 @@ TEST_F(CustomizeWindowTest, APaletteRecoloursThePreview) {
     EXPECT_EQ(stored[0].bgColor->hexString(), palette.background.uiColor().hexString());
 }
 
-TEST_F(CustomizeWindowTest, TheShareButtonOpensTheEditor) {
+TEST_F(CustomizeWindowTest, TheShareButtonOpensTheEditorWhoseShareImageWritesTheCardAndShowsTheSheet) {
+    auto presented = std::make_shared<std::vector<URL>>();
+    auto guard = UIActivityViewController::setServicesForTesting(
+        {[presented](const std::vector<URL>& items) { *presented = items; }});
+    auto exported =
+        FileLocations::temporaryDirectory() /
+        WidgetShareRenderer::shareFileName(entry.channelName, slug(WidgetPreviewPage::subscribersSmall));
+    std::filesystem::remove(exported);
     auto app = openScreen();
+
     tftest::click(*app, [](const LayoutNode& node) { return node.accessibilityLabel == "Share Widget"; });
-    ASSERT_TRUE(runUntil(*app, [&] { return findNode(*app, "sheet") != nullptr; })) << app->host().tree();
+    ASSERT_TRUE(runUntil(*app, [&] { return findNode(*app, "Share Image button") != nullptr; }))
+        << app->host().tree();
     runFor(*app, 0.6); // the sheet's entrance
     const LayoutNode* sheet = findNode(*app, "sheet");
     ASSERT_TRUE(sheet);
     EXPECT_NEAR(sheet->frame.width(), 393, 0.5) << "the full-height sheet";
+
+    tftest::click(*app, [](const LayoutNode& node) { return node.identifier == "Share Image button"; });
+    ASSERT_TRUE(runUntil(*app, [&] { return findNode(*app, "UIActivityViewController") != nullptr; }))
+        << app->host().tree();
+    ASSERT_EQ(presented->size(), 1u);
+    EXPECT_EQ(presented->front().path(), exported.string());
+    EXPECT_EQ(pngSize(exported), (std::pair<std::uint32_t, std::uint32_t>{1200, 1200}));
+    runFor(*app, 0.6);
+    EXPECT_TRUE(app->host().tree().text("Save to Pictures")) << "the desktop's ways to share the file";
 }
 
 } // namespace
