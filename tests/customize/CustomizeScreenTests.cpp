@@ -4,6 +4,7 @@
 #include "customize/ColorPalette.h"
 #include "customize/CustomizeWidgetView.h"
 #include "platform/analytics/AnalyticsRecorder.h"
+#include "platform/app/UIActivityViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/ColorPickerPanel.h"
@@ -14,6 +15,7 @@
 #include "tests/customize/CustomizeTesting.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -445,7 +448,10 @@ TEST_F(CustomizeScreenTest, TheShareButtonOpensTheEditorOnTheCurrentPage) {
     const LayoutTree& tree = driver->screen();
     const LayoutNode& button = node(tree, "shareWidget");
     EXPECT_EQ(button.accessibilityLabel, "Share Widget");
-    EXPECT_TRUE(driver->shows("square.and.arrow.up") || !tree.descendants(button).empty());
+    bool symbol = false;
+    for (const LayoutNode* inner : tree.descendants(button))
+        symbol |= inner->symbolName == "square.and.arrow.up";
+    EXPECT_TRUE(symbol);
     EXPECT_GT(button.frame.midX(), tree.canvasSize.width / 2) << "at the trailing end of the bar";
     driver->expect("Bramble Works");
 
@@ -455,6 +461,20 @@ TEST_F(CustomizeScreenTest, TheShareButtonOpensTheEditorOnTheCurrentPage) {
     driver->tap("Share Widget");
     driver->finishAnimations();
     driver->expect("sheet");
+
+    // The editor exports the page the pager showed when the sheet opened: the third one.
+    auto presented = std::make_shared<std::vector<URL>>();
+    auto guard = UIActivityViewController::setServicesForTesting(
+        {[presented](const std::vector<URL>& items) { *presented = items; }});
+    driver->tap("Share Image button");
+    // The avatar's address refuses at once, on the pool; the export follows on the main queue.
+    for (int attempt = 0; attempt < 400 && !driver->shows("UIActivityViewController"); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        driver->settle();
+    }
+    ASSERT_EQ(presented->size(), 1u) << driver->describeScreen();
+    EXPECT_TRUE(presented->front().path().ends_with("-" + slug(WidgetPreviewPage::viewsSmall) + ".png"))
+        << presented->front().path();
 }
 
 TEST_F(CustomizeScreenTest, TheScreenAtAPhoneSize) {
