@@ -32,6 +32,14 @@ UIActivityViewController::Services currentServices() {
     return {[](const std::vector<URL>&) {}};
 }
 
+// The path of a file address as URL::fileURL makes it: "file://" and the path as it is.
+std::filesystem::path filePath(const URL& item) {
+    const std::string prefix = "file://";
+    const auto& text = item.absoluteString();
+    return text.rfind(prefix, 0) == 0 ? std::filesystem::path(text.substr(prefix.size()))
+                                      : std::filesystem::path(text);
+}
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -83,6 +91,17 @@ View actionRow(std::string title, std::string symbol, std::function<void()> acti
                       .padding(Edge::Set::horizontal, 16)
                       .frame({.minHeight = Metrics::minimumRowHeight})
                       .contentShape(Rectangle()));
+}
+
+// Rows of a grouped list: a hairline between each two, inset to the titles.
+std::vector<View> separated(const std::vector<View>& rows) {
+    std::vector<View> result;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (index > 0)
+            result.push_back(Divider().padding(Edge::leading, 56));
+        result.push_back(rows[index]);
+    }
+    return result;
 }
 
 } // namespace
@@ -160,7 +179,7 @@ View UIActivityViewController::body(ViewContext& context) const {
         return [items, status, act] {
             std::string said;
             for (const auto& item : items)
-                said = act(std::filesystem::path(item.path()));
+                said = act(filePath(item));
             status.set(said);
         };
     };
@@ -174,9 +193,8 @@ View UIActivityViewController::body(ViewContext& context) const {
 
     std::vector<View> names;
     for (const auto& item : items)
-        names.push_back(Text::verbatim(std::filesystem::path(item.path()).filename().string())
-                            .font(Font::headline())
-                            .lineLimit(1));
+        names.push_back(
+            Text::verbatim(filePath(item).filename().string()).font(Font::headline()).lineLimit(1));
     std::vector<View> rows = {
         actionRow("Open", "arrow.up.right.circle.fill",
                   eachItem(inBackground(&UIActivityViewController::open))),
@@ -198,7 +216,7 @@ View UIActivityViewController::body(ViewContext& context) const {
                            View(Button("Done", dismiss).font(Font::system(17, Font::Weight::semibold)))})
                        .padding(Edge::Set::horizontal, 16)
                        .padding(Edge::top, 20),
-                   VStack(HorizontalAlignment::leading, 0, rows)
+                   VStack(HorizontalAlignment::leading, 0, separated(rows))
                        .background(
                            View(RoundedRectangle(10).fill(UIColor::secondarySystemGroupedBackground())))
                        .padding(Edge::Set::horizontal, 16),
