@@ -229,12 +229,17 @@ TEST_F(ShareEditorTest, TheSelectedSwatchTappedAgainChangesNothing) {
 }
 
 TEST_F(ShareEditorTest, ClosingWithin120MillisecondsRendersNothing) {
-    UIDriver driver(View(Opener{channel()}), phone());
-    driver.advance(0.05);
-    driver.tap("Close");
-    driver.advance(1);
-    driver.expect("editor closed");
-    EXPECT_EQ(cardRenders(), 0);
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed after 50 ms" : "left open");
+        long before = cardRenders();
+        UIDriver driver(View(Opener{channel()}), phone());
+        driver.advance(0.05);
+        if (close)
+            driver.tap("Close");
+        driver.advance(1);
+        driver.expect(close ? "editor closed" : "editor open");
+        EXPECT_EQ(cardRenders() - before, close ? 0 : 1);
+    }
 }
 
 TEST_F(ShareEditorTest, SolidShowsItsColourPickerWhichStoresUpperCaseHex) {
