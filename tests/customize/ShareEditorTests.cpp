@@ -401,6 +401,13 @@ TEST_F(ShareEditorTest, TheEditorLooksLikeThePhonesInLightAndDark) {
         driver->expect("Glow");
         driver->expect("Border");
         EXPECT_EQ(driver->screen().withKind("Switch").size(), 2u);
+        driver->tap(driver->touchPoint(*driver->screen().withKind("Switch").back()));
+        driver->scroll("Zoom", {0, 400});
+        driver->expect("Thickness");
+        if (const char* folder = std::getenv("TALLYFERN_RENDER_DUMP"))
+            driver->snapshot(std::filesystem::path(folder) /
+                             (std::string("share-editor-border-") +
+                              (scheme == ColorScheme::dark ? "dark" : "light") + ".png"));
     }
 }
 
