@@ -11,11 +11,14 @@
 #include "platform/ui/Stacks.h"
 #include "platform/ui/Text.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,6 +41,39 @@ std::filesystem::path filePath(const URL& item) {
     const auto& text = item.absoluteString();
     return text.rfind(prefix, 0) == 0 ? std::filesystem::path(text.substr(prefix.size()))
                                       : std::filesystem::path(text);
+}
+
+// A file URI as file managers expect it: every byte outside the unreserved set and "/" escaped.
+std::string fileURI(const std::filesystem::path& file) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 0xF];
+        }
+    }
+    return uri;
+}
+
+// The file manager's own "show this file, selected, in its folder" (org.freedesktop.FileManager1
+// on the session bus). False when there is no bus or no file manager answers in time.
+bool showWithFileManager(const std::filesystem::path& file) {
+    try {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy =
+            sdbus::createProxy(*connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1");
+        proxy->callMethod("ShowItems")
+            .onInterface("org.freedesktop.FileManager1")
+            .withTimeout(std::chrono::seconds(5))
+            .withArguments(std::vector<std::string>{fileURI(file)}, std::string());
+        return true;
+    } catch (const sdbus::Error&) {
+        return false;
+    }
 }
 
 std::string environment(const char* name) {
@@ -124,7 +160,7 @@ bool UIActivityViewController::open(const std::filesystem::path& file) {
 }
 
 bool UIActivityViewController::showInFolder(const std::filesystem::path& file) {
-    return openWithDesktop(file.parent_path());
+    return showWithFileManager(file) || openWithDesktop(file.parent_path());
 }
 
 void UIActivityViewController::copyPath(const std::filesystem::path& file) {

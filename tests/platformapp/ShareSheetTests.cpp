@@ -4,10 +4,13 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/platformapp/FakePrograms.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sdbus-c++/sdbus-c++.h>
 #include <sstream>
 
 using namespace platform;
@@ -33,6 +36,9 @@ protected:
     tftest::TemporaryHome home;
     tftest::ScopedVariable userHome{"HOME", home.path().string().c_str()};
     tftest::ScopedVariable configHome{"XDG_CONFIG_HOME", nullptr};
+    // No session bus, so no file manager, unless a test starts its own.
+    tftest::ScopedVariable bus{"DBUS_SESSION_BUS_ADDRESS",
+                               ("unix:path=" + (home.path() / "no-bus").string()).c_str()};
     std::filesystem::path folder;
     std::filesystem::path file;
 };
@@ -61,6 +67,58 @@ TEST_F(ShareSheetTest, EachActionHandsTheFileToTheDesktop) {
             [&] { return programs.arguments(row.opener).size() == row.expected.size(); }));
         EXPECT_EQ(programs.arguments(row.opener), row.expected);
     }
+}
+
+// Stands in for the desktop's file manager on a private bus: records the files it was asked to show.
+class FakeFileManager {
+public:
+    explicit FakeFileManager(const std::string& busAddress) {
+        connection_ = sdbus::createSessionBusConnectionWithAddress(busAddress);
+        connection_->requestName("org.freedesktop.FileManager1");
+        object_ = sdbus::createObject(*connection_, "/org/freedesktop/FileManager1");
+        object_->registerMethod("org.freedesktop.FileManager1", "ShowItems", "ass", "",
+                                [this](sdbus::MethodCall call) {
+                                    std::vector<std::string> uris;
+                                    std::string startupId;
+                                    call >> uris >> startupId;
+                                    {
+                                        std::lock_guard lock(mutex_);
+                                        shown_.insert(shown_.end(), uris.begin(), uris.end());
+                                    }
+                                    call.createReply().send();
+                                });
+        object_->finishRegistration();
+        connection_->enterEventLoopAsync();
+    }
+    ~FakeFileManager() {
+        connection_->leaveEventLoop();
+        object_.reset();
+        connection_.reset();
+    }
+    std::vector<std::string> shown() {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> object_;
+    std::mutex mutex_;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(ShareSheetTest, ShowInFolderAsksTheFileManagerToSelectTheFile) {
+    tftest::PrivateSessionBus privateBus(home.path() / "bus");
+    tftest::ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", privateBus.address().c_str());
+    FakeFileManager fileManager(privateBus.address());
+    tftest::FakePrograms programs(home.path() / "bin");
+    programs.recording("gio");
+    UIDriver driver(View(UIActivityViewController{{URL::fileURL(file.string())}}));
+    driver.tap("Show in Folder");
+    ASSERT_TRUE(tftest::runMainQueueUntil([&] { return !fileManager.shown().empty(); }));
+    auto encoded = (folder / "card%20one.png").string();
+    EXPECT_EQ(fileManager.shown(), (std::vector<std::string>{"file://" + encoded}));
+    EXPECT_TRUE(programs.arguments("gio").empty()) << "the folder is not opened besides";
 }
 
 TEST_F(ShareSheetTest, CopyPathPutsThePathOnTheClipboardAndSavingCopiesTheFile) {
