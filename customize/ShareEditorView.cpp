@@ -374,6 +374,7 @@ View ShareEditorView::body(ViewContext& context) const {
         });
     auto items = *session.shareItems;
     return View(NavigationStack(content))
+        .background(View(UIColor::systemGroupedBackground()).ignoresSafeArea())
         .sheet(session.showShareSheet.binding(), [items] { return View(ShareSheet{items}); })
         .alert(
             "Couldn't Share Widget", errorShown,

@@ -11,11 +11,14 @@
 #include "platform/ui/Stacks.h"
 #include "platform/ui/Text.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
 namespace platform {
@@ -30,6 +33,47 @@ UIActivityViewController::Services currentServices() {
     if (testServices)
         return *testServices;
     return {[](const std::vector<URL>&) {}};
+}
+
+// The path of a file address as URL::fileURL makes it: "file://" and the path as it is.
+std::filesystem::path filePath(const URL& item) {
+    const std::string prefix = "file://";
+    const auto& text = item.absoluteString();
+    return text.rfind(prefix, 0) == 0 ? std::filesystem::path(text.substr(prefix.size()))
+                                      : std::filesystem::path(text);
+}
+
+// A file URI as file managers expect it: every byte outside the unreserved set and "/" escaped.
+std::string fileURI(const std::filesystem::path& file) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 0xF];
+        }
+    }
+    return uri;
+}
+
+// The file manager's own "show this file, selected, in its folder" (org.freedesktop.FileManager1
+// on the session bus). False when there is no bus or no file manager answers in time.
+bool showWithFileManager(const std::filesystem::path& file) {
+    try {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy =
+            sdbus::createProxy(*connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1");
+        proxy->callMethod("ShowItems")
+            .onInterface("org.freedesktop.FileManager1")
+            .withTimeout(std::chrono::seconds(5))
+            .withArguments(std::vector<std::string>{fileURI(file)}, std::string());
+        return true;
+    } catch (const sdbus::Error&) {
+        return false;
+    }
 }
 
 std::string environment(const char* name) {
@@ -85,6 +129,17 @@ View actionRow(std::string title, std::string symbol, std::function<void()> acti
                       .contentShape(Rectangle()));
 }
 
+// Rows of a grouped list: a hairline between each two, inset to the titles.
+std::vector<View> separated(const std::vector<View>& rows) {
+    std::vector<View> result;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (index > 0)
+            result.push_back(Divider().padding(Edge::leading, 56));
+        result.push_back(rows[index]);
+    }
+    return result;
+}
+
 } // namespace
 
 UIActivityViewController::ServicesGuard::~ServicesGuard() {
@@ -105,7 +160,7 @@ bool UIActivityViewController::open(const std::filesystem::path& file) {
 }
 
 bool UIActivityViewController::showInFolder(const std::filesystem::path& file) {
-    return openWithDesktop(file.parent_path());
+    return showWithFileManager(file) || openWithDesktop(file.parent_path());
 }
 
 void UIActivityViewController::copyPath(const std::filesystem::path& file) {
@@ -160,7 +215,7 @@ View UIActivityViewController::body(ViewContext& context) const {
         return [items, status, act] {
             std::string said;
             for (const auto& item : items)
-                said = act(std::filesystem::path(item.path()));
+                said = act(filePath(item));
             status.set(said);
         };
     };
@@ -174,9 +229,8 @@ View UIActivityViewController::body(ViewContext& context) const {
 
     std::vector<View> names;
     for (const auto& item : items)
-        names.push_back(Text::verbatim(std::filesystem::path(item.path()).filename().string())
-                            .font(Font::headline())
-                            .lineLimit(1));
+        names.push_back(
+            Text::verbatim(filePath(item).filename().string()).font(Font::headline()).lineLimit(1));
     std::vector<View> rows = {
         actionRow("Open", "arrow.up.right.circle.fill",
                   eachItem(inBackground(&UIActivityViewController::open))),
@@ -198,7 +252,7 @@ View UIActivityViewController::body(ViewContext& context) const {
                            View(Button("Done", dismiss).font(Font::system(17, Font::Weight::semibold)))})
                        .padding(Edge::Set::horizontal, 16)
                        .padding(Edge::top, 20),
-                   VStack(HorizontalAlignment::leading, 0, rows)
+                   VStack(HorizontalAlignment::leading, 0, separated(rows))
                        .background(
                            View(RoundedRectangle(10).fill(UIColor::secondarySystemGroupedBackground())))
                        .padding(Edge::Set::horizontal, 16),

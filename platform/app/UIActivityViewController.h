@@ -27,7 +27,8 @@ struct UIActivityViewController {
     // when that is taken; never overwrites. The copy's path, or none when it could not be made.
     static std::optional<std::filesystem::path> saveToPictures(const std::filesystem::path& file);
     static void copyPath(const std::filesystem::path& file);
-    // Opens the folder that holds the file.
+    // Shows the file in the file manager (selected, where the desktop's file manager offers
+    // that on the session bus), else opens the folder that holds it.
     static bool showInFolder(const std::filesystem::path& file);
 
     // XDG_PICTURES_DIR from the user's user-dirs.dirs, else ~/Pictures.

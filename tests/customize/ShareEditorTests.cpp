@@ -4,10 +4,13 @@
 #include "platform/analytics/AnalyticsRecorder.h"
 #include "platform/app/UIActivityViewController.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/imageio/PNGEncoder.h"
 #include "platform/ui/ColorPickerPanel.h"
 #include "platform/ui/host/HeadlessHost.h"
 #include "platform/ui/host/UIDriver.h"
 #include "tests/customize/CustomizeTesting.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <atomic>
 #include <fstream>
@@ -153,6 +156,42 @@ TEST_F(ShareEditorTest, TheFileNameStemKeepsASCIILettersDigitsAndSingleHyphens) 
               "tallyfern-my-channel-subscribers_small.png");
 }
 
+TEST_F(ShareEditorTest, AvatarsAreKeptByAddressButFailuresAreTriedAgain) {
+    Bitmap pixels{4, 4, 16, std::vector<std::uint8_t>(64, 0xFF)};
+    auto png = PNGEncoder::encode(pixels);
+    ASSERT_TRUE(png);
+    tftest::LoopbackServer server({{"/avatar.png", {200, "image/png", std::string(png->begin(), png->end())}},
+                                   {"/broken.png", {200, "image/png", "not a picture"}}});
+    server.respondWith(404);
+    auto load = [](const std::string& address) {
+        std::optional<std::optional<UIImage>> result;
+        WidgetShareRenderer::loadImage(address,
+                                       [&](std::optional<UIImage> image) { result = std::move(image); });
+        for (int turn = 0; !result && turn < 1000; ++turn)
+            MainQueue::main().runUntilIdle();
+        EXPECT_TRUE(result) << address;
+        return result.value_or(std::nullopt);
+    };
+    struct Case {
+        std::string address;
+        bool image;
+        int requestsForTwoLoads;
+    };
+    const Case cases[] = {
+        {server.url("/avatar.png"), true, 1},
+        {server.url("/broken.png"), false, 2},
+        {server.url("/missing.png"), false, 2},
+        {"not an address", false, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.address);
+        int before = server.requestCount();
+        EXPECT_EQ(load(row.address).has_value(), row.image);
+        EXPECT_EQ(load(row.address).has_value(), row.image);
+        EXPECT_EQ(server.requestCount() - before, row.requestsForTwoLoads);
+    }
+}
+
 TEST_F(ShareEditorTest, ThePreviewRendersOnceChangesPauseFor120Milliseconds) {
     auto driver = openEditor();
     EXPECT_FALSE(driver->screen().withKind("ProgressView").empty())
@@ -190,12 +229,17 @@ TEST_F(ShareEditorTest, TheSelectedSwatchTappedAgainChangesNothing) {
 }
 
 TEST_F(ShareEditorTest, ClosingWithin120MillisecondsRendersNothing) {
-    UIDriver driver(View(Opener{channel()}), phone());
-    driver.advance(0.05);
-    driver.tap("Close");
-    driver.advance(1);
-    driver.expect("editor closed");
-    EXPECT_EQ(cardRenders(), 0);
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed after 50 ms" : "left open");
+        long before = cardRenders();
+        UIDriver driver(View(Opener{channel()}), phone());
+        driver.advance(0.05);
+        if (close)
+            driver.tap("Close");
+        driver.advance(1);
+        driver.expect(close ? "editor closed" : "editor open");
+        EXPECT_EQ(cardRenders() - before, close ? 0 : 1);
+    }
 }
 
 TEST_F(ShareEditorTest, SolidShowsItsColourPickerWhichStoresUpperCaseHex) {
@@ -357,6 +401,13 @@ TEST_F(ShareEditorTest, TheEditorLooksLikeThePhonesInLightAndDark) {
         driver->expect("Glow");
         driver->expect("Border");
         EXPECT_EQ(driver->screen().withKind("Switch").size(), 2u);
+        driver->tap(driver->touchPoint(*driver->screen().withKind("Switch").back()));
+        driver->scroll("Zoom", {0, 400});
+        driver->expect("Thickness");
+        if (const char* folder = std::getenv("TALLYFERN_RENDER_DUMP"))
+            driver->snapshot(std::filesystem::path(folder) /
+                             (std::string("share-editor-border-") +
+                              (scheme == ColorScheme::dark ? "dark" : "light") + ".png"));
     }
 }
 
