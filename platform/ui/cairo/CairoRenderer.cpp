@@ -19,7 +19,9 @@ namespace platform {
 
 namespace {
 
-// Blurs spread about three standard deviations; a radius is taken as two of them.
+// A blur or shadow radius is taken as two standard deviations of the Gaussian (sigma = radius / 2):
+// every reference picture of the project was reviewed with this mapping, so it stays. The blur
+// spreads visibly about three deviations, a radius and a half.
 constexpr double sigmaPerRadius = 0.5;
 
 cairo_operator_t operatorFor(BlendMode mode) {
