@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 
-// zlib's fastest level: renders are large flat areas, which it packs nearly as well as any other.
+// Runs only, at zlib's fastest level: after the "up" filter a render is mostly runs of zeros and
+// small steps, which this packs smaller and faster than the general match search.
 constexpr int compressionLevel = 1;
 // Bands this tall are deflated in parallel; each costs a few hundred bytes of restarted dictionary.
 constexpr int rowsPerBand = 96;
@@ -77,7 +78,7 @@ Band deflateBand(const Bitmap& bitmap, int first, int last) {
     band.length = rows.size();
     band.adler = static_cast<std::uint32_t>(adler32_z(adler32_z(0, nullptr, 0), rows.data(), rows.size()));
     z_stream stream{};
-    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
         return band;
     band.deflated.resize(deflateBound(&stream, rows.size()) + 16);
     stream.next_in = rows.data();

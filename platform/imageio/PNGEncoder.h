@@ -9,8 +9,9 @@
 namespace platform {
 
 // Encodes premultiplied ARGB32 pixels as an 8-bit RGBA PNG. Tuned for speed over size: the one "up"
-// filter on every row (renders are mostly flat areas, vertical edges and smooth gradients), zlib's
-// fastest level, and bands of rows deflated in parallel. None when the bitmap is empty or encoding fails.
+// filter on every row (renders are mostly flat areas, vertical edges and smooth gradients), runs
+// only at zlib's fastest level, and bands of rows deflated in parallel. None when the bitmap is
+// empty or encoding fails.
 class PNGEncoder {
 public:
     static std::optional<std::vector<std::uint8_t>> encode(const Bitmap& bitmap);
