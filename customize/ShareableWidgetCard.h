@@ -17,10 +17,25 @@ struct ShareableWidgetCard {
     WidgetPreviewPage page = WidgetPreviewPage::subscribersSmall;
     std::optional<platform::UIImage> channelImage = {};
     ShareCardConfiguration configuration = {};
+    // The background and its glow come from a picture kept between renders (they depend on the
+    // style alone); off, they are laid out and drawn as views, which is what tests inspect.
+    bool reusesBackdrop = true;
 
     static constexpr platform::CGFloat side = 1200;
 
     platform::View body(const platform::EnvironmentValues& environment) const;
+
+    // The layers, back to front.
+    platform::View background() const;
+    platform::View glowLayer() const;
+    platform::View widgetPlate(const platform::EnvironmentValues& environment) const;
+    platform::View widget() const;
+    platform::View borderOverlay() const;
+    platform::View watermark() const;
+
+    // The plate's and the widget's scale on the canvas, S × z.
+    double scale() const;
+    platform::Shadow plateShadow() const;
 };
 
 } // namespace tallyfern
