@@ -189,18 +189,23 @@ TEST(BlurTest, LeavesTransparentPixelsAndTinyDeviationsAlone) {
     EXPECT_EQ(blurred.pixels, dot.pixels);
 }
 
-TEST(BlurTest, ACacheGivesTheBlurAndKeepsItForTheNextFrame) {
+// A layer is kept once it comes back in the next frame, then served from the cache, and forgotten
+// after a frame without it; every frame's pixels are the blur's.
+TEST(BlurTest, ACacheKeepsALayerThatComesBackAndGivesTheSamePixels) {
     platform::BlurCache cache;
     Canvas original = drawn(200, 150, 0, disc(80, 70, 90));
     Canvas expected = original;
     platform::gaussianBlurDrawn(expected.pixels.data(), 200, 150, expected.stride, 14);
-    for (int frame = 0; frame < 2; ++frame) {
+    const std::size_t keptAfter[] = {0, 1, 1};
+    for (int frame = 0; frame < 3; ++frame) {
         Canvas blurred = original;
         cache.blurDrawn(blurred.pixels.data(), 200, 150, blurred.stride, 14);
         EXPECT_EQ(blurred.pixels, expected.pixels) << "frame " << frame;
         cache.endFrame();
-        EXPECT_EQ(cache.count(), 1u);
+        EXPECT_EQ(cache.count(), keptAfter[frame]) << "frame " << frame;
     }
+    Canvas other = drawn(200, 150, 0, disc(90, 70, 90));
+    cache.blurDrawn(other.pixels.data(), 200, 150, other.stride, 14);
     cache.endFrame();
     EXPECT_EQ(cache.count(), 0u);
 }

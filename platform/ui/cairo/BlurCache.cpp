@@ -16,23 +16,33 @@ void BlurCache::blurDrawn(std::uint8_t* pixels, int width, int height, int strid
         return;
     std::size_t hash =
         std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels), size));
-    for (auto& entry : entries_)
-        if (entry.hash == hash && entry.width == width && entry.height == height && entry.stride == stride &&
-            entry.sigma == sigma && std::memcmp(entry.before.data(), pixels, size) == 0) {
-            std::memcpy(pixels, entry.after.data(), size);
-            entry.used = true;
-            return;
-        }
-    if (bytes_ + 2 * size > capacityBytes) {
+    auto same = [&](const Entry& entry) {
+        return entry.hash == hash && entry.width == width && entry.height == height &&
+               entry.stride == stride && entry.sigma == sigma;
+    };
+    auto entry = std::find_if(entries_.begin(), entries_.end(), same);
+    if (entry != entries_.end() && !entry->before.empty() &&
+        std::memcmp(entry->before.data(), pixels, size) == 0) {
+        std::memcpy(pixels, entry->after.data(), size);
+        entry->used = true;
+        return;
+    }
+    if (entry == entries_.end()) {
+        // Seen once: only remembered, since copying the pixels costs as much as blurring them
+        // and most layers (a one-off render, a frame of an animation) never come back.
+        entries_.push_back(Entry{width, height, stride, sigma, hash, {}, {}, true});
         gaussianBlurDrawn(pixels, width, height, stride, sigma);
         return;
     }
-    Entry entry{width, height, stride, sigma, hash, std::vector<std::uint8_t>(pixels, pixels + size),
-                {},    true};
+    entry->used = true;
+    if (!entry->before.empty() || bytes_ + 2 * size > capacityBytes) {
+        gaussianBlurDrawn(pixels, width, height, stride, sigma);
+        return;
+    }
+    entry->before.assign(pixels, pixels + size);
     gaussianBlurDrawn(pixels, width, height, stride, sigma);
-    entry.after.assign(pixels, pixels + size);
+    entry->after.assign(pixels, pixels + size);
     bytes_ += 2 * size;
-    entries_.push_back(std::move(entry));
 }
 
 void BlurCache::endFrame() {
