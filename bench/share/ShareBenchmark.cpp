@@ -154,7 +154,7 @@ int renderInChild(const std::string& setupName, int renders, const std::string& 
 }
 
 struct ChildRun {
-    double wallMilliseconds = 0, peakMegabytes = 0;
+    double wallMilliseconds = 0, cpuMilliseconds = 0, peakMegabytes = 0;
     std::vector<double> reported; // the times the child printed
     bool ok = false;
 };
@@ -188,6 +188,8 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
     wait4(child, &status, 0, &usage);
     run.wallMilliseconds = millisecondsSince(start);
     run.peakMegabytes = usage.ru_maxrss / 1024.0;
+    auto milliseconds = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::istringstream lines(output);
     for (double value; lines >> value;)
@@ -215,12 +217,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     std::string self = std::filesystem::canonical("/proc/self/exe");
 
-    std::printf("%-8s %-9s %9s %9s %9s %9s   (medians of %d processes; ms, MB)\n", "setup", "drawing", "cold",
-                "warm", "process", "peak", processes);
+    // cold and warm: one render in the process, first and later; process: a whole process that
+    // renders once, in wall and in processor time (all threads); peak: its resident memory.
+    std::printf("%-8s %-6s %9s %9s %9s %9s %9s   (medians of %d processes; ms, MB)\n", "setup", "drawer",
+                "cold", "warm", "process", "cpu", "peak", processes);
     for (const Setup& setup : setups()) {
         double peerTime = 0;
         for (std::string kind : {"ours", "peer"}) {
-            std::vector<double> cold, warm, wall, peak;
+            std::vector<double> cold, warm, wall, cpu, peak;
             std::string png = (folder / (setup.name + "-" + kind + ".png")).string();
             std::vector<std::string> arguments = {self, "--child", setup.name, "1", png};
             if (kind == "peer") {
@@ -236,6 +240,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 wall.push_back(run.wallMilliseconds);
+                cpu.push_back(run.cpuMilliseconds);
                 peak.push_back(run.peakMegabytes);
             }
             if (kind == "ours") {
@@ -250,8 +255,8 @@ int main(int argc, char** argv) {
             } else {
                 peerTime = median(wall);
             }
-            std::printf("%-8s %-9s %9.1f %9.1f %9.1f %9.1f\n", setup.name.c_str(), kind.c_str(), median(cold),
-                        median(warm), median(wall), median(peak));
+            std::printf("%-8s %-6s %9.1f %9.1f %9.1f %9.1f %9.1f\n", setup.name.c_str(), kind.c_str(),
+                        median(cold), median(warm), median(wall), median(cpu), median(peak));
         }
         std::printf("%-8s goal: ours under %.1f ms (a tenth of the peer's process)\n", setup.name.c_str(),
                     peerTime / 10);

@@ -40,8 +40,14 @@ std::vector<float> sampledGaussian(double sigma, int radius) {
     return normalised;
 }
 
+// out += weight × in, for rows that do not overlap, so that the loop vectorises.
+void addScaled(float* __restrict out, const float* __restrict in, float weight, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] += weight * in[k];
+}
+
 // Convolves every row, then every column, of the plane with the kernel, zero outside the plane.
-// The loops run over the channels of a whole row at once, so that they vectorise.
+// The loops run over the channels of a whole row at once.
 void convolve(Plane& plane, const std::vector<float>& kernel) {
     int radius = static_cast<int>(kernel.size() / 2);
     std::size_t rowFloats = static_cast<std::size_t>(plane.width) * 4;
@@ -50,12 +56,8 @@ void convolve(Plane& plane, const std::vector<float>& kernel) {
         float* row = plane.row(y);
         std::copy(row, row + rowFloats, line.begin() + 4 * radius);
         std::fill(row, row + rowFloats, 0.f);
-        for (int d = 0; d <= 2 * radius; ++d) {
-            const float* in = line.data() + 4 * d;
-            float weight = kernel[static_cast<std::size_t>(d)];
-            for (std::size_t k = 0; k < rowFloats; ++k)
-                row[k] += weight * in[k];
-        }
+        for (int d = 0; d <= 2 * radius; ++d)
+            addScaled(row, line.data() + 4 * d, kernel[static_cast<std::size_t>(d)], rowFloats);
     }
     Plane columns{plane.width, plane.height, std::vector<float>(plane.values.size(), 0.f)};
     for (int y = 0; y < plane.height; ++y) {
@@ -63,10 +65,7 @@ void convolve(Plane& plane, const std::vector<float>& kernel) {
         for (int d = -radius; d <= radius; ++d) {
             if (y + d < 0 || y + d >= plane.height)
                 continue;
-            const float* in = plane.row(y + d);
-            float weight = kernel[static_cast<std::size_t>(d + radius)];
-            for (std::size_t k = 0; k < rowFloats; ++k)
-                out[k] += weight * in[k];
+            addScaled(out, plane.row(y + d), kernel[static_cast<std::size_t>(d + radius)], rowFloats);
         }
     }
     plane.values = std::move(columns.values);
@@ -187,9 +186,7 @@ void blurOnCoarseGrid(const Surface& surface, std::array<int, 4> ink, double sig
             if (gridY < 0 || gridY >= grid.height)
                 continue;
             float weight = i == 0 ? 1 - rows.upper : rows.upper;
-            const float* in = grid.row(gridY);
-            for (int k = 0; k < grid.width * 4; ++k)
-                line[static_cast<std::size_t>(k + 4)] += weight * in[k];
+            addScaled(line.data() + 4, grid.row(gridY), weight, static_cast<std::size_t>(grid.width) * 4);
         }
         std::uint8_t* out = surface.row(y) + x0 * 4;
         for (const Between& column : columns) {

@@ -4,18 +4,31 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 namespace platform {
+
+namespace {
+
+// A hash of every 16th word of the pixels: enough to tell layers apart from one frame to the next
+// at a sixteenth of the cost of reading them all. A kept layer is compared in full before use.
+std::size_t sampledHash(const std::uint8_t* pixels, std::size_t size) {
+    std::uint64_t hash = 0xcbf29ce484222325u ^ size;
+    for (std::size_t offset = 0; offset + 8 <= size; offset += 128) {
+        std::uint64_t word;
+        std::memcpy(&word, pixels + offset, 8);
+        hash = (hash ^ word) * 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+} // namespace
 
 void BlurCache::blurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma) {
     std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::max(0, height));
     // A layer scaled to nothing (a presentation's first frame) has no pixels, and Cairo no buffer.
     if (!pixels || size == 0 || width <= 0)
         return;
-    std::size_t hash =
-        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels), size));
+    std::size_t hash = sampledHash(pixels, size);
     auto same = [&](const Entry& entry) {
         return entry.hash == hash && entry.width == width && entry.height == height &&
                entry.stride == stride && entry.sigma == sigma;
