@@ -40,29 +40,6 @@ void unpremultiplyRow(const std::uint8_t* source, int width, std::uint8_t* row) 
     }
 }
 
-// The image data as PNG wants it before compression, for rows first ... last: each row led by its
-// filter type, "up" (the difference to the row above), then its bytes.
-std::vector<std::uint8_t> filteredRows(const Bitmap& bitmap, int first, int last) {
-    std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
-    std::vector<std::uint8_t> data((rowBytes + 1) * static_cast<std::size_t>(last - first));
-    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes);
-    auto source = [&bitmap](int y) {
-        return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.stride;
-    };
-    if (first > 0)
-        unpremultiplyRow(source(first - 1), bitmap.width, previous.data());
-    constexpr std::uint8_t up = 2;
-    for (int y = first; y < last; ++y) {
-        unpremultiplyRow(source(y), bitmap.width, current.data());
-        std::uint8_t* out = data.data() + (rowBytes + 1) * static_cast<std::size_t>(y - first);
-        *out++ = up;
-        for (std::size_t k = 0; k < rowBytes; ++k)
-            out[k] = static_cast<std::uint8_t>(current[k] - previous[k]);
-        std::swap(previous, current);
-    }
-    return data;
-}
-
 // One band of rows, deflated on its own: raw deflate ending on a byte boundary (a sync flush, or
 // the final block for the last band), so that the bands joined in order are one stream.
 struct Band {
@@ -72,22 +49,54 @@ struct Band {
     bool ok = false;
 };
 
+// Feeds the stream's input to deflate with `flush`, growing the output as it fills. False when
+// deflate fails.
+bool pump(z_stream& stream, std::vector<std::uint8_t>& out, int flush) {
+    while (true) {
+        if (out.size() - stream.total_out < 4096)
+            out.resize(out.size() * 2 + 65536);
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        int status = deflate(&stream, flush);
+        if (flush == Z_FINISH && status == Z_STREAM_END)
+            return true;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return false;
+        if (flush != Z_FINISH && stream.avail_in == 0 && stream.avail_out > 0)
+            return true;
+    }
+}
+
+// The band's rows as PNG wants them before compression, each led by its filter type, "up" (the
+// difference to the row above), then its bytes; deflated row by row, so that no copy of the band
+// is ever held.
 Band deflateBand(const Bitmap& bitmap, int first, int last) {
     Band band;
-    std::vector<std::uint8_t> rows = filteredRows(bitmap, first, last);
-    band.length = rows.size();
-    band.adler = static_cast<std::uint32_t>(adler32_z(adler32_z(0, nullptr, 0), rows.data(), rows.size()));
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
         return band;
-    band.deflated.resize(deflateBound(&stream, rows.size()) + 16);
-    stream.next_in = rows.data();
-    stream.avail_in = static_cast<uInt>(rows.size());
-    stream.next_out = band.deflated.data();
-    stream.avail_out = static_cast<uInt>(band.deflated.size());
-    bool final = last == bitmap.height;
-    int status = deflate(&stream, final ? Z_FINISH : Z_SYNC_FLUSH);
-    band.ok = final ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
+    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes), filtered(rowBytes + 1);
+    auto source = [&bitmap](int y) {
+        return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.stride;
+    };
+    if (first > 0)
+        unpremultiplyRow(source(first - 1), bitmap.width, previous.data());
+    band.adler = static_cast<std::uint32_t>(adler32_z(0, nullptr, 0));
+    band.ok = true;
+    filtered[0] = 2; // up
+    for (int y = first; y < last && band.ok; ++y) {
+        unpremultiplyRow(source(y), bitmap.width, current.data());
+        for (std::size_t k = 0; k < rowBytes; ++k)
+            filtered[k + 1] = static_cast<std::uint8_t>(current[k] - previous[k]);
+        std::swap(previous, current);
+        band.adler = static_cast<std::uint32_t>(adler32_z(band.adler, filtered.data(), filtered.size()));
+        band.length += filtered.size();
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(filtered.size());
+        band.ok = pump(stream, band.deflated, Z_NO_FLUSH);
+    }
+    band.ok = band.ok && pump(stream, band.deflated, last == bitmap.height ? Z_FINISH : Z_SYNC_FLUSH);
     band.deflated.resize(stream.total_out);
     deflateEnd(&stream);
     return band;
