@@ -35,6 +35,31 @@ TEST(PNGEncoderTest, RoundTripsPremultipliedPixelsAndPaddedRows) {
             EXPECT_EQ(pixel(*decoded, x, y), values[y][x]) << x << ", " << y;
 }
 
+// Tall enough for its rows to be deflated in several bands and joined: every band's pixels, and the
+// rows on either side of each join, must come back.
+TEST(PNGEncoderTest, RoundTripsAnImageDeflatedInBands) {
+    for (int height : {1, 95, 96, 400, 1203}) {
+        Bitmap bitmap{.width = 37, .height = height, .stride = 37 * 4 + 4, .pixels = {}};
+        bitmap.pixels.assign(static_cast<std::size_t>(bitmap.stride) * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 37; ++x) {
+                // Opaque gradients, flat runs and noise-like rows next to each other.
+                std::uint32_t value = y % 7 == 3
+                                          ? 0xFF000000u | (std::uint32_t(x * 2654435761u) >> 8)
+                                          : 0xFF000000u | std::uint32_t(y % 256) << 16 | std::uint32_t(x * 6);
+                std::memcpy(bitmap.pixels.data() + y * bitmap.stride + x * 4, &value, 4);
+            }
+        auto encoded = PNGEncoder::encode(bitmap);
+        ASSERT_TRUE(encoded) << height;
+        auto decoded = imageio::decodePNG(Data(encoded->begin(), encoded->end()));
+        ASSERT_TRUE(decoded) << height;
+        ASSERT_EQ(decoded->height, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(pixel(*decoded, x, y), pixel(bitmap, x, y)) << x << ", " << y << " of " << height;
+    }
+}
+
 TEST(PNGEncoderTest, RefusesEmptyOrShortBitmaps) {
     EXPECT_FALSE(PNGEncoder::encode(Bitmap{}));
     EXPECT_FALSE(PNGEncoder::encode(Bitmap{.width = 4, .height = 4, .stride = 16, .pixels = {}}));

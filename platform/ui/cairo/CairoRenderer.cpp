@@ -7,6 +7,7 @@
 #include "platform/ui/cairo/SymbolPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -19,7 +20,9 @@ namespace platform {
 
 namespace {
 
-// Blurs spread about three standard deviations; a radius is taken as two of them.
+// A blur or shadow radius is taken as two standard deviations of the Gaussian (sigma = radius / 2):
+// every reference picture of the project was reviewed with this mapping, so it stays. The blur
+// spreads visibly about three deviations, a radius and a half.
 constexpr double sigmaPerRadius = 0.5;
 
 cairo_operator_t operatorFor(BlendMode mode) {
@@ -366,23 +369,26 @@ private:
         std::uint8_t* target = cairo_image_surface_get_data(shade.get());
         int sourceStride = cairo_image_surface_get_stride(surface),
             targetStride = cairo_image_surface_get_stride(shade.get());
-        // The shadow colour, premultiplied, scaled by each pixel's coverage (0...255).
+        // The shadow colour, premultiplied, scaled by each pixel's coverage (0...255), looked up.
         auto channel = [&shadow](double component) {
             return static_cast<std::uint32_t>(std::lround(std::clamp(component, 0.0, 1.0) *
                                                           std::clamp(shadow.color.alpha, 0.0, 1.0) * 255));
         };
         std::uint32_t a = channel(1), r = channel(shadow.color.red), g = channel(shadow.color.green),
                       b = channel(shadow.color.blue);
+        std::array<std::uint32_t, 256> shaded;
+        for (std::uint32_t coverage = 0; coverage < 256; ++coverage) {
+            auto scaled = [coverage](std::uint32_t value) { return (value * coverage + 127) / 255; };
+            shaded[coverage] = scaled(a) << 24 | scaled(r) << 16 | scaled(g) << 8 | scaled(b);
+        }
         for (int y = 0; y < height; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) *
                                                                                  sourceStride);
             auto* out =
                 reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t coverage = in[x] >> 24;
-                auto scaled = [coverage](std::uint32_t value) { return (value * coverage + 127) / 255; };
-                out[x] = scaled(a) << 24 | scaled(r) << 16 | scaled(g) << 8 | scaled(b);
-            }
+            for (int x = 0; x < width; ++x)
+                if (std::uint32_t coverage = in[x] >> 24) // the new surface is clear already
+                    out[x] = shaded[coverage];
         }
         cairo_surface_mark_dirty(shade.get());
         double offsetX = 0, offsetY = 0;

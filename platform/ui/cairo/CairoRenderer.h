@@ -14,8 +14,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 // Draws a draw list into a Bitmap, antialiased, at `scale` pixels per point. Text goes through
-// PangoCairo; shadows and blurs through three box blurs (close to a Gaussian whose standard
-// deviation is half the radius). The pixels stay with the renderer from one list to the next, so
+// PangoCairo; shadows and blurs through a Gaussian whose standard deviation is half the
+// radius. The pixels stay with the renderer from one list to the next, so
 // that drawing frames of one size again and again allocates nothing, and so do the blurs, so that
 // a shadow drawn again as before is not blurred again.
 class CairoRenderer : public Renderer {
@@ -52,12 +52,11 @@ struct Pixel {
 Pixel pixelAt(const Bitmap& bitmap, int x, int y);
 std::ostream& operator<<(std::ostream& out, const Pixel& pixel);
 
-// Blurs premultiplied ARGB32 pixels in place with three box blurs of the widths that approximate
-// a Gaussian of standard deviation `sigma` (pixels), limited to the rectangle (pixels).
-void gaussianBlur(std::uint8_t* pixels, int width, int height, int stride, double sigma, int x0, int y0,
-                  int x1, int y1);
-// The same over everything drawn in the pixels, however it got there (scaled, rotated or moved
-// content reaches past its frame), and as far around it as the blur spreads.
+// Blurs premultiplied ARGB32 pixels in place with a Gaussian of standard deviation `sigma` (pixels)
+// over everything drawn in them, however it got there (scaled, rotated or moved content reaches past
+// its frame), and as far around it as the blur spreads; outside the pixels counts as transparent.
+// Within a level of the exact blur everywhere, edges included: large deviations are blurred on a
+// grid of blocks a sixth of the deviation wide and scaled back up, small ones at full resolution.
 void gaussianBlurDrawn(std::uint8_t* pixels, int width, int height, int stride, double sigma);
 
 } // namespace platform
