@@ -10,8 +10,7 @@
 #include "customize/ShareBackgroundStyle.h"
 #include "customize/ShareableWidgetCard.h"
 #include "platform/ui/Views.h"
-#include "platform/ui/cairo/CairoRenderer.h"
-#include "platform/ui/host/HeadlessHost.h"
+#include "platform/ui/host/ImageRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -140,12 +139,18 @@ int renderInChild(const std::string& setupName, int renders, const std::string& 
     for (const Setup& setup : setups()) {
         if (setup.name != setupName)
             continue;
-        HeadlessHost host;
-        RenderOptions options{.size = {side, side}, .scale = 1, .colorScheme = ColorScheme::dark};
         for (int i = 0; i < renders; ++i) {
             auto start = std::chrono::steady_clock::now();
             ShareableWidgetCard card{sampleChannel(), setup.page, std::nullopt, setup.configuration};
-            writePNG(host.render(View(card), options).bitmap, file);
+            // The editor's export: the image renderer's PNG, written in one plain write.
+            ImageRenderer renderer{View(card)};
+            renderer.proposedSize = {side, side};
+            renderer.colorScheme = ColorScheme::dark;
+            auto png = renderer.pngData();
+            if (!png)
+                return 1;
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
             std::printf("%.3f\n", millisecondsSince(start));
         }
         return 0;
