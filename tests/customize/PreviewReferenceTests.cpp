@@ -4,6 +4,7 @@
 #include "platform/ui/host/UIDriver.h"
 #include "tests/customize/CustomizeTesting.h"
 #include "tests/support/PictureComparison.h"
+#include "tests/support/ReviewedPictures.h"
 #include "tests/support/SampleAPI.h"
 #include "tests/support/Sha256.h"
 
@@ -44,13 +45,6 @@ std::vector<PictureCase> pictureCases() {
 
 void PrintTo(const PictureCase& c, std::ostream* out) {
     *out << c.name();
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class PreviewPicture : public tftest::CustomizeTest, public testing::WithParamInterface<PictureCase> {
@@ -103,7 +97,7 @@ TEST_P(PreviewPicture, MatchesItsReference) {
         fs::create_directories(referenceFolder);
         writePNG(actual, referenceFolder / name);
         FAIL() << "wrote " << referenceFolder / name << "; look at it, then put in CHECKSUMS:\n"
-               << tftest::sha256Hex(readFile(referenceFolder / name)) << "  " << name;
+               << tftest::sha256Hex(tftest::fileBytes(referenceFolder / name)) << "  " << name;
     }
     fs::create_directories(outputFolder);
     writePNG(actual, outputFolder / name);
@@ -125,24 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, PreviewPicture, testing::ValuesIn(pictureCases()
                                     (info.param.scheme == ColorScheme::dark ? "_dark" : "_light");
                          });
 
-// CHECKSUMS is `sha256sum` output pasted by the person who looked at the pictures: a picture
-// regenerated without that review fails here even though it matches what the pages draw.
 TEST(PreviewReferences, ChecksumsVouchForEveryPicture) {
-    std::ifstream list(referenceFolder / "CHECKSUMS");
-    ASSERT_TRUE(list) << "no " << referenceFolder / "CHECKSUMS";
-    std::map<std::string, std::string> vouched;
-    std::string line;
-    while (std::getline(list, line))
-        if (line.size() > 66 && line.substr(64, 2) == "  ")
-            vouched[line.substr(66)] = line.substr(0, 64);
-    for (const auto& c : pictureCases()) {
-        std::string name = c.name();
-        ASSERT_TRUE(fs::exists(referenceFolder / name)) << name << " is missing";
-        std::string digest = tftest::sha256Hex(readFile(referenceFolder / name));
-        EXPECT_EQ(vouched[name], digest)
-            << name << " is not vouched for; after looking at it, put in CHECKSUMS:\n"
-            << digest << "  " << name;
-    }
+    std::vector<std::string> names;
+    for (const auto& c : pictureCases())
+        names.push_back(c.name());
+    tftest::expectReviewed(referenceFolder, names);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "settings/AppIcon.h"
 #include "tests/customize/CustomizeTesting.h"
 #include "tests/support/PictureComparison.h"
+#include "tests/support/ReviewedPictures.h"
 #include "tests/support/Sha256.h"
 
 #include <array>
@@ -387,13 +388,6 @@ Bitmap boxDownscaled(const Bitmap& full, int factor) {
     return small;
 }
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class CardPicture : public tftest::CustomizeTest, public testing::WithParamInterface<PictureCase> {};
 
 TEST_P(CardPicture, MatchesItsReference) {
@@ -423,7 +417,7 @@ TEST_P(CardPicture, MatchesItsReference) {
         fs::create_directories(outputFolder);
         writePNG(full, outputFolder / ("full-" + name));
         FAIL() << "wrote " << referenceFolder / name << "; look at it, then put in CHECKSUMS:\n"
-               << tftest::sha256Hex(readFile(referenceFolder / name)) << "  " << name;
+               << tftest::sha256Hex(tftest::fileBytes(referenceFolder / name)) << "  " << name;
     }
     fs::create_directories(outputFolder);
     writePNG(actual, outputFolder / name);
@@ -442,21 +436,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, CardPicture, testing::ValuesIn(pictureCases()),
                                     (info.param.scheme == ColorScheme::dark ? "_dark" : "_light");
                          });
 
-// CHECKSUMS is `sha256sum` output pasted by the person who looked at the pictures.
 TEST(CardReferences, ChecksumsVouchForEveryPicture) {
-    std::ifstream list(referenceFolder / "CHECKSUMS");
-    ASSERT_TRUE(list) << "no " << referenceFolder / "CHECKSUMS";
-    std::map<std::string, std::string> vouched;
-    std::string line;
-    while (std::getline(list, line))
-        if (line.size() > 66 && line.substr(64, 2) == "  ")
-            vouched[line.substr(66)] = line.substr(0, 64);
-    for (const auto& c : pictureCases()) {
-        std::string name = c.name();
-        ASSERT_TRUE(fs::exists(referenceFolder / name)) << name << " is missing";
-        EXPECT_EQ(vouched[name], tftest::sha256Hex(readFile(referenceFolder / name)))
-            << name << " is not vouched for";
-    }
+    std::vector<std::string> names;
+    for (const auto& c : pictureCases())
+        names.push_back(c.name());
+    tftest::expectReviewed(referenceFolder, names);
 }
 
 // ---- The app icon -------------------------------------------------------------------------------

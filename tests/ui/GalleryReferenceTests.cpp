@@ -4,6 +4,7 @@
 #include "platform/imageio/Decoders.h"
 #include "platform/ui/cairo/CairoRenderer.h"
 #include "tests/support/PictureComparison.h"
+#include "tests/support/ReviewedPictures.h"
 #include "tests/support/Sha256.h"
 #include "tests/support/TemporaryHome.h"
 #include "tools/gallery/Gallery.h"
@@ -33,13 +34,6 @@ const fs::path referenceFolder = fs::path(TF_SOURCE_DIR) / "tests/ui/gallery";
 const fs::path outputFolder = TF_GALLERY_TEST_OUTPUT;
 const char* const regenerate = "tools/gallery/update-references";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::set<std::string> referencePictures() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(referenceFolder))
@@ -64,36 +58,9 @@ TEST(GalleryReferences, EveryPageHasBothPicturesAndEveryPictureAPage) {
             << name << " shows no page any more; delete it and its checksum line";
 }
 
-// CHECKSUMS is `sha256sum` output that a person pasted after looking at the pictures: a picture
-// regenerated without that review fails here even though it matches what the pages draw.
 TEST(GalleryReferences, ChecksumsVouchForEveryPicture) {
-    std::ifstream list(referenceFolder / "CHECKSUMS");
-    ASSERT_TRUE(list) << "no " << referenceFolder / "CHECKSUMS";
-    std::map<std::string, std::string> vouched;
-    std::string line;
-    for (int number = 1; std::getline(list, line); ++number) {
-        if (line.empty())
-            continue;
-        bool wellFormed = line.size() > 66 && line.substr(64, 2) == "  " &&
-                          line.find_first_not_of("0123456789abcdef") == 64;
-        ASSERT_TRUE(wellFormed) << "CHECKSUMS line " << number << " is not \"<sha256>  <file>\": " << line;
-        vouched[line.substr(66)] = line.substr(0, 64);
-    }
-    for (const auto& name : referencePictures()) {
-        std::string digest = tftest::sha256Hex(readFile(referenceFolder / name));
-        auto found = vouched.find(name);
-        if (found == vouched.end())
-            ADD_FAILURE() << name << " has no line in CHECKSUMS; after looking at it, add:\n"
-                          << digest << "  " << name;
-        else if (found->second != digest)
-            ADD_FAILURE() << name
-                          << " changed since it was reviewed; after looking at it, put in CHECKSUMS:\n"
-                          << digest << "  " << name;
-        if (found != vouched.end())
-            vouched.erase(found);
-    }
-    for (const auto& [name, digest] : vouched)
-        ADD_FAILURE() << "CHECKSUMS names " << name << ", which is not in " << referenceFolder;
+    auto pictures = referencePictures();
+    tftest::expectReviewed(referenceFolder, {pictures.begin(), pictures.end()});
 }
 
 struct PictureCase {

@@ -62,26 +62,6 @@ bool shows(AppHost& app, const std::string& text) {
     return app.host().tree().text(text) != nullptr;
 }
 
-// The window runs on the real clock: turns the loop until the condition holds, for a few seconds
-// at most. Whether it held.
-bool runUntil(AppHost& app, const std::function<bool()>& condition, double seconds = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (true) {
-        app.runPending();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Lets real time pass with the loop running, so that a presentation's animation ends.
-void runFor(AppHost& app, double seconds) {
-    runUntil(
-        app, [] { return false; }, seconds);
-}
-
 } // namespace
 
 class AppScreensWindowTest : public tftest::DesktopTest {
@@ -107,20 +87,20 @@ TEST_F(AppScreensWindowTest, TheSearchSheetFindsAndAddsAChannel) {
     app.runPending();
 
     click(app, withText("Open Search"));
-    ASSERT_TRUE(runUntil(app, [&] { return !app.host().focusedIdentity().empty(); }))
+    ASSERT_TRUE(tftest::runUntil(app, [&] { return !app.host().focusedIdentity().empty(); }))
         << "the field takes the focus once the sheet is open";
     EXPECT_TRUE(shows(app, "Add Channel"));
     EXPECT_TRUE(SDL_IsTextInputActive()) << "the window system's text input follows the focus";
 
     tftest::push(tftest::typed(id, "garden"));
-    ASSERT_TRUE(runUntil(app, [&] { return shows(app, "garden"); }));
+    ASSERT_TRUE(tftest::runUntil(app, [&] { return shows(app, "garden"); }));
     click(app, withText("Submit"));
-    ASSERT_TRUE(runUntil(app, [&] { return shows(app, "Garden Notes"); })) << app.host().tree();
+    ASSERT_TRUE(tftest::runUntil(app, [&] { return shows(app, "Garden Notes"); })) << app.host().tree();
     EXPECT_TRUE(shows(app, "Tiny Garden Club"));
     EXPECT_FALSE(SDL_IsTextInputActive()) << "a submission hides the keyboard";
 
     click(app, withLabel("Add Garden Notes"));
-    ASSERT_TRUE(runUntil(app, [&] { return !added->empty() && !shows(app, "Add Channel"); }))
+    ASSERT_TRUE(tftest::runUntil(app, [&] { return !added->empty() && !shows(app, "Add Channel"); }))
         << app.host().tree();
     EXPECT_TRUE(shows(app, "Followed channels"));
 
@@ -156,19 +136,19 @@ TEST_F(AppScreensWindowTest, TheMilestoneSwitchAsksForPermissionInTheWindow) {
 
         const std::string title = "\u201CTallyfern\u201D Would Like to Send You Notifications";
         click(app, ofKind("Switch"));
-        ASSERT_TRUE(runUntil(app, [&] { return shows(app, title); })) << app.host().tree();
+        ASSERT_TRUE(tftest::runUntil(app, [&] { return shows(app, title); })) << app.host().tree();
         EXPECT_TRUE(shows(app, notificationPermissionMessage));
         EXPECT_FALSE(latest->milestoneEnabled) << "the switch waits for the answer";
-        runFor(app, 0.6); // the alert's entrance
+        tftest::runFor(app, 0.6); // the alert's entrance
 
         click(app, withText(row.button));
-        ASSERT_TRUE(runUntil(app, [&] {
+        ASSERT_TRUE(tftest::runUntil(app, [&] {
             return !shows(app, title) &&
                    UserNotificationCenter::current().notificationSettings().authorizationStatus ==
                        row.status &&
                    latest->milestoneEnabled == row.on;
         })) << app.host().tree();
-        runFor(app, 0.3); // anything else the answer sets off
+        tftest::runFor(app, 0.3); // anything else the answer sets off
         EXPECT_EQ(latest->milestoneEnabled, row.on);
         EXPECT_EQ(*updates, row.on ? 1 : 0);
         EXPECT_EQ(shows(app, "You'll be notified when this channel reaches 1,300 subscribers!"), row.on);

@@ -42,25 +42,6 @@ const LayoutNode* findNode(AppHost& app, const std::string& identifier) {
     return app.host().tree().find(identifier);
 }
 
-// The window runs on the real clock: turns the loop until the condition holds, for a few seconds
-// at most. Whether it held.
-bool runUntil(AppHost& app, const std::function<bool()>& condition, double seconds = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (true) {
-        app.runPending();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void runFor(AppHost& app, double seconds) {
-    runUntil(
-        app, [] { return false; }, seconds);
-}
-
 SDL_Event wheelDown(std::uint32_t window, int x, int y) {
     SDL_Event event = tftest::wheelUp(window, x, y);
     event.wheel.y = -1;
@@ -121,7 +102,7 @@ protected:
 
 TEST_F(CustomizeWindowTest, APaletteRecoloursThePreview) {
     auto app = openScreen();
-    ASSERT_TRUE(runUntil(*app, [&] { return shownCard(*app)[0] >= 0; }));
+    ASSERT_TRUE(tftest::runUntil(*app, [&] { return shownCard(*app)[0] >= 0; }));
     EXPECT_EQ(shownCard(*app), (std::array<int, 3>{255, 255, 255})) << "a channel without colours";
 
     const Palette& palette = Palette::all().at(3);
@@ -129,28 +110,28 @@ TEST_F(CustomizeWindowTest, APaletteRecoloursThePreview) {
     ASSERT_TRUE(findNode(*app, "customizeForm"));
     CGRect form = findNode(*app, "customizeForm")->frame;
     // Down to the palettes with the wheel, as a user would.
-    ASSERT_TRUE(runUntil(*app, [&] {
+    ASSERT_TRUE(tftest::runUntil(*app, [&] {
         const LayoutNode* swatch = findNode(*app, "palette." + palette.name);
         if (swatch && swatch->frame.minY() > form.minY() + 30 && swatch->frame.maxY() < form.maxY())
             return true;
         tftest::push(wheelDown(id, static_cast<int>(form.midX()), static_cast<int>(form.maxY() - 20)));
         return false;
     })) << app->host().tree();
-    runFor(*app, 0.3);
+    tftest::runFor(*app, 0.3);
     tftest::click(*app, [&](const LayoutNode& node) { return node.identifier == "palette." + palette.name; });
-    ASSERT_TRUE(runUntil(*app, [&] { return model->channels->front().bgColor.has_value(); }));
+    ASSERT_TRUE(tftest::runUntil(*app, [&] { return model->channels->front().bgColor.has_value(); }));
 
     // The window draws the palette's background on the card, and the store has it.
     RGBA expected = palette.background.resolved(ColorScheme::light);
-    ASSERT_TRUE(runUntil(*app,
-                         [&] {
-                             tftest::push(tftest::wheelUp(id, static_cast<int>(form.midX()),
-                                                          static_cast<int>(form.maxY() - 20)));
-                             auto shown = shownCard(*app);
-                             return std::abs(shown[0] - std::lround(expected.red * 255)) <= 2 &&
-                                    std::abs(shown[1] - std::lround(expected.green * 255)) <= 2 &&
-                                    std::abs(shown[2] - std::lround(expected.blue * 255)) <= 2;
-                         }))
+    ASSERT_TRUE(tftest::runUntil(*app,
+                                 [&] {
+                                     tftest::push(tftest::wheelUp(id, static_cast<int>(form.midX()),
+                                                                  static_cast<int>(form.maxY() - 20)));
+                                     auto shown = shownCard(*app);
+                                     return std::abs(shown[0] - std::lround(expected.red * 255)) <= 2 &&
+                                            std::abs(shown[1] - std::lround(expected.green * 255)) <= 2 &&
+                                            std::abs(shown[2] - std::lround(expected.blue * 255)) <= 2;
+                                 }))
         << "shown " << shownCard(*app)[0] << " " << shownCard(*app)[1] << " " << shownCard(*app)[2];
     auto stored = ChannelStorageService().storedChannels();
     ASSERT_EQ(stored.size(), 1u);
@@ -169,20 +150,20 @@ TEST_F(CustomizeWindowTest, TheShareButtonOpensTheEditorWhoseShareImageWritesThe
     auto app = openScreen();
 
     tftest::click(*app, [](const LayoutNode& node) { return node.accessibilityLabel == "Share Widget"; });
-    ASSERT_TRUE(runUntil(*app, [&] { return findNode(*app, "Share Image button") != nullptr; }))
+    ASSERT_TRUE(tftest::runUntil(*app, [&] { return findNode(*app, "Share Image button") != nullptr; }))
         << app->host().tree();
-    runFor(*app, 0.6); // the sheet's entrance
+    tftest::runFor(*app, 0.6); // the sheet's entrance
     const LayoutNode* sheet = findNode(*app, "sheet");
     ASSERT_TRUE(sheet);
     EXPECT_NEAR(sheet->frame.width(), 393, 0.5) << "the full-height sheet";
 
     tftest::click(*app, [](const LayoutNode& node) { return node.identifier == "Share Image button"; });
-    ASSERT_TRUE(runUntil(*app, [&] { return findNode(*app, "UIActivityViewController") != nullptr; }))
+    ASSERT_TRUE(tftest::runUntil(*app, [&] { return findNode(*app, "UIActivityViewController") != nullptr; }))
         << app->host().tree();
     ASSERT_EQ(presented->size(), 1u);
     EXPECT_EQ(presented->front().path(), exported.string());
     EXPECT_EQ(pngSize(exported), (std::pair<std::uint32_t, std::uint32_t>{1200, 1200}));
-    runFor(*app, 0.6);
+    tftest::runFor(*app, 0.6);
     EXPECT_TRUE(app->host().tree().text("Save to Pictures")) << "the desktop's ways to share the file";
 }
 

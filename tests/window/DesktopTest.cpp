@@ -3,7 +3,9 @@
 #include "tests/window/SyntheticEvents.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -62,6 +64,23 @@ void click(AppHost& app, const NodeTest& matches) {
         return;
     }
     FAIL() << "nothing to click in\n" << tree;
+}
+
+bool runUntil(platform::AppHost& app, const std::function<bool()>& condition, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        app.runPending();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void runFor(platform::AppHost& app, double seconds) {
+    runUntil(
+        app, [] { return false; }, seconds);
 }
 
 } // namespace tftest

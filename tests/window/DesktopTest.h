@@ -49,4 +49,10 @@ inline void click(platform::AppHost& app, const std::string& text) {
     click(app, withText(text));
 }
 
+// The window runs on the real clock: turns the loop until the condition holds, for a few seconds
+// at most. Whether it held.
+bool runUntil(platform::AppHost& app, const std::function<bool()>& condition, double seconds = 10);
+// Lets real time pass with the loop running, so that a presentation's animation ends.
+void runFor(platform::AppHost& app, double seconds);
+
 } // namespace tftest
