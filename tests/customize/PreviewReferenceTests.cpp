@@ -85,32 +85,7 @@ protected:
 TEST_P(PreviewPicture, MatchesItsReference) {
     std::string name = GetParam().name();
     Bitmap actual = draw(GetParam());
-    auto expected = tftest::readPNG(referenceFolder / name);
-    tftest::Comparison comparison;
-    if (expected)
-        comparison = tftest::compare(*expected, actual, {});
-    if (expected && comparison.matches(*expected, {}))
-        return;
-
-    const char* update = std::getenv(updateVariable);
-    if (update && std::string(update) == "1") {
-        fs::create_directories(referenceFolder);
-        writePNG(actual, referenceFolder / name);
-        FAIL() << "wrote " << referenceFolder / name << "; look at it, then put in CHECKSUMS:\n"
-               << tftest::sha256Hex(tftest::fileBytes(referenceFolder / name)) << "  " << name;
-    }
-    fs::create_directories(outputFolder);
-    writePNG(actual, outputFolder / name);
-    if (!expected)
-        FAIL() << "no reference " << referenceFolder / name << "; the page now draws " << outputFolder / name
-               << "; run with " << updateVariable << "=1";
-    if (!comparison.sameSize)
-        FAIL() << name << " is " << actual.width << " by " << actual.height << ", its reference "
-               << expected->width << " by " << expected->height;
-    fs::path diffFile = outputFolder / (fs::path(name).stem().string() + "-diff.png");
-    writePNG(comparison.diff, diffFile);
-    FAIL() << name << ": " << comparison.differing << " pixels differ (by up to " << comparison.largest
-           << "); the page now draws " << outputFolder / name << ", the differences in red: " << diffFile;
+    tftest::expectMatchesReference(actual, {referenceFolder, outputFolder, name, updateVariable});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PreviewPicture, testing::ValuesIn(pictureCases()),

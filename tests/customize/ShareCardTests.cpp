@@ -402,32 +402,13 @@ TEST_P(CardPicture, MatchesItsReference) {
     ASSERT_EQ(full.height, 1200);
     Bitmap actual = boxDownscaled(full, reduction);
 
-    auto expected = tftest::readPNG(referenceFolder / name);
-    tftest::Comparison comparison;
-    if (expected)
-        comparison = tftest::compare(*expected, actual, {});
-    if (expected && comparison.matches(*expected, {}))
-        return;
-
-    const char* update = std::getenv(updateVariable);
-    if (update && std::string(update) == "1") {
-        fs::create_directories(referenceFolder);
-        writePNG(actual, referenceFolder / name);
+    tftest::ReferencePicture picture{referenceFolder, outputFolder, name, updateVariable};
+    if (tftest::updatingReferences(picture)) {
         // The whole card too, for the person reviewing the references.
         fs::create_directories(outputFolder);
         writePNG(full, outputFolder / ("full-" + name));
-        FAIL() << "wrote " << referenceFolder / name << "; look at it, then put in CHECKSUMS:\n"
-               << tftest::sha256Hex(tftest::fileBytes(referenceFolder / name)) << "  " << name;
     }
-    fs::create_directories(outputFolder);
-    writePNG(actual, outputFolder / name);
-    if (!expected)
-        FAIL() << "no reference " << referenceFolder / name << "; the card now draws " << outputFolder / name
-               << "; run with " << updateVariable << "=1";
-    fs::path diffFile = outputFolder / (fs::path(name).stem().string() + "-diff.png");
-    writePNG(comparison.diff, diffFile);
-    FAIL() << name << ": " << comparison.differing << " pixels differ (by up to " << comparison.largest
-           << "); the card now draws " << outputFolder / name << ", the differences in red: " << diffFile;
+    tftest::expectMatchesReference(actual, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, CardPicture, testing::ValuesIn(pictureCases()),

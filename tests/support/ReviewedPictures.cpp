@@ -1,7 +1,10 @@
 #include "tests/support/ReviewedPictures.h"
 
+#include "platform/ui/cairo/CairoRenderer.h"
+#include "tests/support/PictureComparison.h"
 #include "tests/support/Sha256.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,6 +58,42 @@ void expectReviewed(const std::filesystem::path& folder, const std::vector<std::
     }
     for (const auto& [name, digest] : vouched)
         ADD_FAILURE() << "CHECKSUMS names " << name << ", which is not a picture of " << folder;
+}
+
+bool updatingReferences(const ReferencePicture& picture) {
+    const char* update = std::getenv(picture.updateVariable);
+    return update && std::string(update) == "1";
+}
+
+void expectMatchesReference(const platform::Bitmap& actual, const ReferencePicture& picture) {
+    namespace fs = std::filesystem;
+    const auto& name = picture.name;
+    fs::path referenceFile = picture.referenceFolder / name;
+    auto expected = readPNG(referenceFile);
+    Comparison comparison;
+    if (expected)
+        comparison = compare(*expected, actual, {});
+    if (expected && comparison.matches(*expected, {}))
+        return;
+    if (updatingReferences(picture)) {
+        fs::create_directories(picture.referenceFolder);
+        platform::writePNG(actual, referenceFile);
+        FAIL() << "wrote " << referenceFile << "; look at it, then put in CHECKSUMS:\n"
+               << sha256Hex(fileBytes(referenceFile)) << "  " << name;
+    }
+    fs::create_directories(picture.outputFolder);
+    fs::path actualFile = picture.outputFolder / name;
+    platform::writePNG(actual, actualFile);
+    if (!expected)
+        FAIL() << "no reference " << referenceFile << "; the code now draws " << actualFile << "; run with "
+               << picture.updateVariable << "=1";
+    if (!comparison.sameSize)
+        FAIL() << name << " is " << actual.width << " by " << actual.height << ", its reference "
+               << expected->width << " by " << expected->height;
+    fs::path diffFile = picture.outputFolder / (fs::path(name).stem().string() + "-diff.png");
+    platform::writePNG(comparison.diff, diffFile);
+    FAIL() << name << ": " << comparison.differing << " pixels differ (by up to " << comparison.largest
+           << "); the code now draws " << actualFile << ", the differences in red: " << diffFile;
 }
 
 } // namespace tftest
