@@ -9,12 +9,14 @@ namespace platform {
 
 namespace {
 
-std::mutex servicesMutex;
-std::optional<MFMailComposeViewController::Services> testServices;
+ReplaceableServices<MFMailComposeViewController::Services>& services() {
+    static ReplaceableServices<MFMailComposeViewController::Services> services(
+        MFMailComposeViewController::desktopServices);
+    return services;
+}
 
 MFMailComposeViewController::Services currentServices() {
-    std::lock_guard lock(servicesMutex);
-    return testServices ? *testServices : MFMailComposeViewController::desktopServices();
+    return services().current();
 }
 
 } // namespace
@@ -44,17 +46,9 @@ MFMailComposeViewController::Services MFMailComposeViewController::desktopServic
     };
 }
 
-MFMailComposeViewController::ServicesGuard::~ServicesGuard() {
-    std::lock_guard lock(servicesMutex);
-    testServices = std::move(previous_);
-}
-
 std::unique_ptr<MFMailComposeViewController::ServicesGuard>
-MFMailComposeViewController::setServicesForTesting(Services services) {
-    std::lock_guard lock(servicesMutex);
-    auto previous = testServices ? *testServices : desktopServices();
-    testServices = std::move(services);
-    return std::make_unique<ServicesGuard>(std::move(previous));
+MFMailComposeViewController::setServicesForTesting(Services replacement) {
+    return services().replaceForTesting(std::move(replacement));
 }
 
 bool MFMailComposeViewController::canSendMail() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/ReplaceableServices.h"
 #include "platform/app/UIViewController.h"
 
 #include <functional>
@@ -52,16 +53,7 @@ public:
             compose;
     };
     static Services desktopServices();
-    class ServicesGuard {
-    public:
-        explicit ServicesGuard(Services previous) : previous_(std::move(previous)) {}
-        ~ServicesGuard();
-        ServicesGuard(const ServicesGuard&) = delete;
-        ServicesGuard& operator=(const ServicesGuard&) = delete;
-
-    private:
-        Services previous_;
-    };
+    using ServicesGuard = ReplaceableServices<Services>::Guard;
     // For tests: replaces the services until the guard goes.
     [[nodiscard]] static std::unique_ptr<ServicesGuard> setServicesForTesting(Services services);
 

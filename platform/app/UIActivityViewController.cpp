@@ -25,14 +25,14 @@ namespace platform {
 
 namespace {
 
-std::mutex servicesMutex;
-std::optional<UIActivityViewController::Services> testServices;
+ReplaceableServices<UIActivityViewController::Services>& services() {
+    static ReplaceableServices<UIActivityViewController::Services> services(
+        UIActivityViewController::desktopServices);
+    return services;
+}
 
 UIActivityViewController::Services currentServices() {
-    std::lock_guard lock(servicesMutex);
-    if (testServices)
-        return *testServices;
-    return {[](const std::vector<URL>&) {}};
+    return services().current();
 }
 
 // The path of a file address as URL::fileURL makes it: "file://" and the path as it is.
@@ -142,17 +142,13 @@ std::vector<View> separated(const std::vector<View>& rows) {
 
 } // namespace
 
-UIActivityViewController::ServicesGuard::~ServicesGuard() {
-    std::lock_guard lock(servicesMutex);
-    testServices = std::move(previous_);
+UIActivityViewController::Services UIActivityViewController::desktopServices() {
+    return {[](const std::vector<URL>&) {}};
 }
 
 std::unique_ptr<UIActivityViewController::ServicesGuard>
-UIActivityViewController::setServicesForTesting(Services services) {
-    std::lock_guard lock(servicesMutex);
-    auto previous = testServices ? *testServices : Services{[](const std::vector<URL>&) {}};
-    testServices = std::move(services);
-    return std::make_unique<ServicesGuard>(std::move(previous));
+UIActivityViewController::setServicesForTesting(Services replacement) {
+    return services().replaceForTesting(std::move(replacement));
 }
 
 bool UIActivityViewController::open(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/ReplaceableServices.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/View.h"
 
@@ -39,16 +40,8 @@ struct UIActivityViewController {
     struct Services {
         std::function<void(const std::vector<URL>& items)> present;
     };
-    class ServicesGuard {
-    public:
-        explicit ServicesGuard(Services previous) : previous_(std::move(previous)) {}
-        ~ServicesGuard();
-        ServicesGuard(const ServicesGuard&) = delete;
-        ServicesGuard& operator=(const ServicesGuard&) = delete;
-
-    private:
-        Services previous_;
-    };
+    static Services desktopServices();
+    using ServicesGuard = ReplaceableServices<Services>::Guard;
     // For tests: replaces the services until the guard goes.
     [[nodiscard]] static std::unique_ptr<ServicesGuard> setServicesForTesting(Services services);
 };

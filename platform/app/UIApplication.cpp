@@ -92,30 +92,16 @@ UIApplication::URLServices UIApplication::desktopServices() {
     return {desktopCanOpen, desktopOpen};
 }
 
-UIApplication::URLServices UIApplication::services() const {
-    std::lock_guard lock(mutex_);
-    return services_ ? *services_ : desktopServices();
-}
-
-UIApplication::ServicesGuard::~ServicesGuard() {
-    auto& application = UIApplication::shared();
-    std::lock_guard lock(application.mutex_);
-    application.services_ = std::move(previous_);
-}
-
 std::unique_ptr<UIApplication::ServicesGuard> UIApplication::setServicesForTesting(URLServices services) {
-    std::lock_guard lock(mutex_);
-    auto previous = services_ ? *services_ : desktopServices();
-    services_ = std::move(services);
-    return std::make_unique<ServicesGuard>(std::move(previous));
+    return services_.replaceForTesting(std::move(services));
 }
 
 bool UIApplication::canOpenURL(const URL& url) const {
-    return services().canOpen(url);
+    return services_.current().canOpen(url);
 }
 
 void UIApplication::open(const URL& url, std::function<void(bool)> completion) const {
-    services().open(url, [completion = std::move(completion)](bool started) {
+    services_.current().open(url, [completion = std::move(completion)](bool started) {
         if (completion)
             MainQueue::main().async([completion, started] { completion(started); });
     });

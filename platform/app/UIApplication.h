@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/ReplaceableServices.h"
 #include "platform/foundation/URL.h"
 
 #include <functional>
@@ -40,17 +41,7 @@ public:
     };
     // The desktop's: the opener, xdg-mime, and the desktop's settings program.
     static URLServices desktopServices();
-    // Restores the services that were in place when it was made.
-    class ServicesGuard {
-    public:
-        explicit ServicesGuard(URLServices previous) : previous_(std::move(previous)) {}
-        ~ServicesGuard();
-        ServicesGuard(const ServicesGuard&) = delete;
-        ServicesGuard& operator=(const ServicesGuard&) = delete;
-
-    private:
-        URLServices previous_;
-    };
+    using ServicesGuard = ReplaceableServices<URLServices>::Guard;
     // For tests: replaces the services until the guard goes.
     [[nodiscard]] std::unique_ptr<ServicesGuard> setServicesForTesting(URLServices services);
 
@@ -60,10 +51,8 @@ public:
     void connect(const std::shared_ptr<UIScene>& scene);
 
 private:
-    URLServices services() const;
-
-    mutable std::mutex mutex_;
-    std::optional<URLServices> services_;
+    ReplaceableServices<URLServices> services_{desktopServices};
+    mutable std::mutex mutex_; // guards scenes_
     mutable std::vector<std::weak_ptr<UIScene>> scenes_;
 };
 
