@@ -1,0 +1,4 @@
+// The app's entry point.
+int main() {
+    return 0;
+}

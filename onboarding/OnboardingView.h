@@ -1,0 +1,22 @@
+#pragma once
+
+#include "onboarding/OnboardingStep.h"
+#include "platform/ui/Views.h"
+
+#include <functional>
+
+namespace tallyfern {
+
+// The first-launch sheet: progress capsules, one page per step and a full-width button. The host
+// presents it and closes it; `onComplete` runs when "Get Started" is tapped on the last page.
+struct OnboardingView {
+    platform::State<OnboardingStep> currentStep = platform::State<OnboardingStep>(OnboardingStep::welcome);
+    std::function<void()> onComplete;
+
+    // The footer button's action.
+    void advance() const;
+
+    platform::View body(platform::ViewContext& context) const;
+};
+
+} // namespace tallyfern
