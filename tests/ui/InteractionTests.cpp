@@ -1,11 +1,14 @@
 // Hit testing, the gesture arena and keyboard focus of the interactive host.
+#include "platform/foundation/MainQueue.h"
 #include "platform/ui/Views.h"
 #include "platform/ui/host/UIDriver.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -213,6 +216,38 @@ TEST(InteractionTests, ScriptsDriveAScreenAndNameTheLineThatFailed) {
         } catch (const DriverError& error) {
             EXPECT_NE(std::string(error.what()).find(bad.message), std::string::npos) << error.what();
         }
+    }
+}
+
+// A reply from the network lands on the main queue in real time, whatever the test clock says.
+TEST(InteractionTests, ScriptsAwaitTextThatAReplyBrings) {
+    struct Reply : Observable {
+        Published<bool> arrived{*this, false};
+    };
+    struct Late {
+        std::shared_ptr<Reply> reply;
+        View body() const { return Text(reply->arrived.get() ? "arrived" : "waiting"); }
+    };
+    auto reply = std::make_shared<Reply>();
+    auto release = std::make_shared<std::promise<void>>();
+    // A thread of its own, as the URL session's: the driver's settling does not wait for it.
+    std::thread session([reply, released = release->get_future()] {
+        released.wait();
+        MainQueue::main().async([reply] { reply->arrived = true; });
+    });
+    UIDriver driver{View(Late{reply}), canvas()};
+    std::istringstream before("expect-no \"arrived\"\nawait \"arrived\" 0.1\n");
+    EXPECT_THROW(runDriverScript(driver, before, std::filesystem::temp_directory_path()), DriverError);
+    release->set_value();
+    session.join();
+    std::istringstream after("await \"arrived\" 30\n");
+    EXPECT_NO_THROW(runDriverScript(driver, after, std::filesystem::temp_directory_path()));
+    std::istringstream never("await \"never\" 0.1\n");
+    try {
+        runDriverScript(driver, never, std::filesystem::temp_directory_path());
+        ADD_FAILURE() << "awaited a text that never comes";
+    } catch (const DriverError& error) {
+        EXPECT_NE(std::string(error.what()).find("line 1: waited"), std::string::npos) << error.what();
     }
 }
 

@@ -5,8 +5,10 @@
 #include "platform/ui/cairo/CairoRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <istream>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 
@@ -246,6 +248,17 @@ void UIDriver::expectNo(std::string_view query) {
         throw DriverError("did not expect \"" + std::string(query) + "\"; " + describeScreen());
 }
 
+void UIDriver::await(std::string_view query, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!lookup(query)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw DriverError("waited " + std::to_string(seconds) + " s for \"" + std::string(query) +
+                              "\"; " + describeScreen());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+    }
+}
+
 namespace {
 
 // The words of a script line: bare words, and quoted strings with \" and \\ escapes.
@@ -373,6 +386,13 @@ void runLine(UIDriver& driver, const std::vector<std::string>& parts, const std:
     } else if (command == "expect") {
         need(parts, 2, "expect \"text\"");
         driver.expect(parts[1]);
+    } else if (command == "await") {
+        if (parts.size() != 2 && parts.size() != 3)
+            throw DriverError("usage: await \"text\" [SECONDS]");
+        double seconds = parts.size() == 3 ? number(parts[2]) : 10;
+        if (seconds < 0 || seconds > 600)
+            throw DriverError("await takes 0 to 600 seconds");
+        driver.await(parts[1], seconds);
     } else if (command == "expect-no") {
         need(parts, 2, "expect-no \"text\"");
         driver.expectNo(parts[1]);

@@ -83,6 +83,9 @@ public:
     // Throws DriverError unless the text is (or is not) on screen.
     void expect(std::string_view query);
     void expectNo(std::string_view query);
+    // Waits in real time, up to `seconds`, for work outside the pool (a reply of the URL session) to
+    // put the text on screen; throws DriverError as `expect` does when it never comes.
+    void await(std::string_view query, double seconds = 10);
 
 private:
     std::shared_ptr<Clock> previousClock_;
@@ -97,6 +100,7 @@ private:
 //     drag "Slider" by DX DY       scroll up|down "List" [POINTS]
 //     wait SECONDS                 snapshot NAME          (NAME.png in the snapshot folder)
 //     expect "text"                expect-no "text"
+//     await "text" [SECONDS]       (real time, for replies from the network; default 10)
 // Throws DriverError naming the line that failed.
 void runDriverScript(UIDriver& driver, std::istream& script, const std::filesystem::path& snapshotFolder);
 
