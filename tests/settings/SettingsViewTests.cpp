@@ -102,15 +102,15 @@ TEST_F(SettingsViewTest, EachSwitchStoresRecordsThenReloads) {
         {"switch.simplifyNumbers", StoreKeys::simplifyNumbers(), "simplify_numbers.toggled"},
         {"switch.refreshButton", StoreKeys::showWidgetRefreshButton(), "widget_refresh_button.toggled"},
     };
+    // Every switch starts off, so each is turned on and then off again.
+    for (const auto& c : cases)
+        c.stored.set(false);
     open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         markEvents();
-        bool initial = c.stored.get();
-        std::vector<bool> recorded;
-        for (int flipCount = 0; flipCount < 2; ++flipCount) {
+        for (bool expected : {true, false}) {
             flip(c.row);
-            bool expected = flipCount == 0 ? !initial : initial;
             EXPECT_EQ(c.stored.get(), expected);
             EXPECT_EQ(switchValue(c.row), expected ? "1" : "0");
             // One request per flip (pending requests of one kind merge, so each is taken at once).
@@ -122,7 +122,7 @@ TEST_F(SettingsViewTest, EachSwitchStoresRecordsThenReloads) {
             EXPECT_EQ(events[i].name, c.event);
             ASSERT_EQ(events[i].properties.size(), 1u);
             EXPECT_EQ(events[i].properties[0].first, "isToggled");
-            EXPECT_EQ(events[i].properties[0].second, AnalyticsValue(i == 0 ? !initial : initial));
+            EXPECT_EQ(events[i].properties[0].second, AnalyticsValue(i == 0));
         }
     }
 }
@@ -322,6 +322,9 @@ TEST_F(SettingsViewTest, RendersLightAndDark) {
     // The whole form, down to the last section.
     open(tallScreen());
     driver->snapshot(outputFolder() / "settings-whole-light.png");
+    driver->tap("Widget Font");
+    driver->finishAnimations();
+    driver->snapshot(outputFolder() / "settings-font-menu-light.png");
 }
 
 } // namespace
