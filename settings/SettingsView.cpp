@@ -93,8 +93,8 @@ View SettingsView::header() const {
                           Spacer(),
                       })
                    .padding(Edge::Set(Edge::top), headerTopPadding);
-    // The form has no clear cell, so the header covers its cell with the form's own background;
-    // the cover reaches over the row's insets to the cell's edges.
+    // The header's cell is clear: our form has no clear row background, so the header covers its
+    // cell with the form's own background, reaching over the row's insets to the cell's edges.
     EdgeInsets cellInsets{-ListLook::rowVerticalPadding, -Metrics::rowContentInset,
                           -ListLook::rowVerticalPadding, -Metrics::rowContentInset};
     return row

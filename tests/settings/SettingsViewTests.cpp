@@ -289,6 +289,11 @@ TEST_F(SettingsViewTest, OnlyTheLightSchemeHasTheGreyLayer) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
         open(tallScreen(scheme));
+        // The header's cell shows the form's background, whatever the scheme.
+        const LayoutNode* cover = colorIn(driver->screen(), node(*driver, "settings.headerBackground"));
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->fill, UIColor::systemGroupedBackground().resolved(scheme));
+        EXPECT_EQ(cover->frame, node(*driver, "listGroup.0").frame) << "the whole cell";
         const LayoutNode* backdrop = driver->screen().find("settings.backdrop");
         if (scheme == ColorScheme::dark) {
             EXPECT_EQ(backdrop, nullptr);
