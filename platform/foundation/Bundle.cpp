@@ -77,6 +77,10 @@ std::optional<std::string> Bundle::objectForInfoDictionaryKey(const std::string&
     return it->get<std::string>();
 }
 
+std::string Bundle::infoDictionaryString(const std::string& key) const {
+    return objectForInfoDictionaryKey(key).value_or("\u26A0\uFE0F");
+}
+
 std::optional<std::filesystem::path> Bundle::pathForResource(const std::string& name) const {
     for (const auto& candidate : {folder_ / name, assetsFolder() / name}) {
         std::error_code error;

@@ -26,6 +26,9 @@ public:
     const JSON& infoDictionary() const { return info_; }
     std::optional<std::string> bundleIdentifier() const;
     std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const; // text values only
+    // The text value of the key, else the warning sign (U+26A0 U+FE0F), which shows in place of a
+    // value that the information list lacks.
+    std::string infoDictionaryString(const std::string& key) const;
     std::filesystem::path assetsFolder() const { return folder_ / "Assets"; }
     std::optional<std::filesystem::path> pathForResource(const std::string& name) const;
     // The last of CFBundleIcons / CFBundlePrimaryIcon / CFBundleIconFiles; none when any step is
