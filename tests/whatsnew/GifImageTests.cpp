@@ -111,11 +111,14 @@ TEST_F(GifImageTest, AnUpdateStartsFromTheFirstFrame) {
 
 TEST_F(GifImageTest, TakesNoDrags) {
     UIDriver driver(View(Player{"flags"}), canvas());
+    driver.advance(0.7);
     CGRect before = driver.screen().find("flags.gif")->frame;
-    driver.drag("flags.gif", {0, -60});
-    driver.drag("flags.gif", {60, 0});
+    // Two short drags, a few hundredths of a second of the driver's clock: still within blue, and
+    // the presses and moves neither move the picture nor start it over.
+    driver.drag("flags.gif", {0, -60}, 2);
+    driver.drag("flags.gif", {60, 0}, 2);
     EXPECT_EQ(driver.screen().find("flags.gif")->frame, before);
-    EXPECT_EQ(shown(driver, "flags"), red);
+    EXPECT_EQ(shown(driver, "flags"), blue);
 }
 
 TEST_F(GifImageTest, AMissingOrUnreadableFileLeavesTheAreaBlank) {
