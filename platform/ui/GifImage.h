@@ -33,8 +33,9 @@ struct GifAnimation {
 
 // A GIF of the main bundle's resources ("<name>.gif"), scaled to fit its frame and played on the
 // shared clock: each frame for its delay, looping, from the first frame each time the host builds
-// the view anew (any pass other than the ones its own playback asked for). A missing or unreadable
-// file leaves its area empty. It takes no drags.
+// the view anew (any pass other than the ones its own playback asked for). The file is read when the
+// view appears, so a missing or unreadable file, and a render without an interactive host, leave its
+// area empty. It takes no drags.
 struct GifImage {
     std::string name; // without the ".gif"
 
