@@ -48,6 +48,7 @@ protected:
 // view again.
 struct Player {
     std::string name;
+    CGSize size = {80, 80};
     View body(ViewContext& context) const {
         auto updates = context.state("updates", 0);
         auto shown = context.state("shown", true);
@@ -55,7 +56,7 @@ struct Player {
                                    View(Button("Hide", [shown] { shown.set(false); })),
                                    View(Text::verbatim("updates " + std::to_string(*updates)))};
         if (*shown)
-            children.push_back(View(GifImage{name}).frame(80, 80));
+            children.push_back(View(GifImage{name}).frame(size.width, size.height));
         return VStack(children);
     }
 };
@@ -107,6 +108,14 @@ TEST_F(GifImageTest, AnUpdateStartsFromTheFirstFrame) {
     EXPECT_EQ(shown(driver, "flags"), red);
     driver.advance(0.04);
     EXPECT_EQ(shown(driver, "flags"), green);
+}
+
+TEST_F(GifImageTest, ScalesToFitItsFrame) {
+    UIDriver driver(View(Player{"flags", {120, 40}}), canvas());
+    CGRect area = driver.screen().find("flags.gif")->frame;
+    auto images = driver.screen().withKind("Image");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->frame, (CGRect{area.midX() - 20, area.minY(), 40, 40}));
 }
 
 TEST_F(GifImageTest, TakesNoDrags) {
