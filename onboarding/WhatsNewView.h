@@ -4,7 +4,8 @@
 
 namespace tallyfern {
 
-// The sheet that announces the lock-screen widgets; "Continue" sets `isPresented` to false.
+// The sheet that announces the lock-screen widgets: a title, one feature row, an animated picture of
+// the widget and "Continue", which sets `isPresented` to false.
 struct WhatsNewView {
     platform::Binding<bool> isPresented;
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -40,5 +41,16 @@ private:
 
 // Decodes data of any format we read at full size, upright. None for bad or truncated data.
 std::optional<Bitmap> decodeImage(const Data& data);
+
+// One frame of an animation as a viewer shows it: composed onto the full canvas, with the frames
+// before it left, cleared or restored as their disposal methods ask.
+struct AnimationFrame {
+    Bitmap image;
+    int delayCentiseconds = 0; // as written in the file; players treat tiny delays their own way
+};
+
+// Every frame of a GIF. Frames after a damaged one are dropped; none when not even the first
+// frame can be read.
+std::optional<std::vector<AnimationFrame>> decodeGIFAnimation(const Data& data);
 
 } // namespace platform
