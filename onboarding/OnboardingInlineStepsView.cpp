@@ -17,7 +17,8 @@ View OnboardingInlineStepRow::body() const {
                      .font(Font::subheadline())
                      .fontWeight(Font::Weight::semibold)
                      .foregroundColor(Color::secondary())
-                     .fixedSize(false, true);
+                     .fixedSize(false, true)
+                     .layoutPriority(1);
     return HStack(VerticalAlignment::center, 10, {badge, label, Spacer(0)})
         .accessibilityIdentifier("onboarding.step." + number);
 }

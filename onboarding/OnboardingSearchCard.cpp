@@ -16,7 +16,8 @@ View OnboardingSearchCard::body(const EnvironmentValues& environment) const {
                             View(Image::systemName("magnifyingglass").foregroundColor(Color::secondary())),
                             View(Text("@tidewaterlab")
                                      .font(Font::headline())
-                                     .foregroundColor(dark ? Color::white() : Color::primary())),
+                                     .foregroundColor(dark ? Color::white() : Color::primary())
+                                     .layoutPriority(1)),
                             Spacer(),
                         })
                      .padding(Edge::Set::horizontal, 16)

@@ -19,7 +19,8 @@ View OnboardingSearchResultCard::body() const {
                      .font(Font::headline())
                      .foregroundColor(Color::primary())
                      .lineLimit(1)
-                     .minimumScaleFactor(0.9);
+                     .minimumScaleFactor(0.9)
+                     .layoutPriority(1);
     View check =
         Image::systemName("checkmark.circle.fill").font(Font::system(20)).foregroundColor(brandRed());
     auto shape = RoundedRectangle(18, RoundedCornerStyle::continuous);

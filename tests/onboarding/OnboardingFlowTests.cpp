@@ -21,6 +21,8 @@ protected:
     UIDriver& present(ColorScheme scheme = ColorScheme::light) {
         OnboardingView sheet;
         sheet.onComplete = [count = completions] { ++*count; };
+        // One driver at a time: each restores the clock that was shared before it.
+        driver.reset();
         driver = std::make_unique<UIDriver>(View(sheet), appScreenOptions(scheme, "onboarding"));
         driver->settle();
         return *driver;
