@@ -1,36 +1,58 @@
 #include "onboarding/OnboardingView.h"
 
+#include "core/AnalyticsService.h"
+#include "onboarding/OnboardingFooterView.h"
+#include "onboarding/OnboardingHeaderView.h"
+#include "onboarding/OnboardingPageView.h"
+
+#include <string>
+
 namespace tallyfern {
 
 using namespace platform;
 
-std::optional<OnboardingStep> onboardingStepFromRawValue(int rawValue) {
-    if (rawValue < 0 || rawValue > 2)
-        return std::nullopt;
-    return static_cast<OnboardingStep>(rawValue);
-}
-
 void OnboardingView::advance() const {
-    switch (currentStep.get()) {
-    case OnboardingStep::welcome:
-        currentStep.set(OnboardingStep::addChannels);
-        break;
-    case OnboardingStep::addChannels:
-        currentStep.set(OnboardingStep::addWidget);
-        break;
-    case OnboardingStep::addWidget:
+    auto& analytics = AnalyticsService::shared();
+    if (currentStep.get() == OnboardingStep::addWidget) {
+        analytics.trackOnboardingCompleted();
         if (onComplete)
             onComplete();
-        break;
+        return;
     }
+    OnboardingStep next = currentStep.get() == OnboardingStep::welcome ? OnboardingStep::addChannels
+                                                                       : OnboardingStep::addWidget;
+    analytics.trackOnboardingAdvanced();
+    withAnimation(Animation::easeInOut(advanceAnimationSeconds), [&] { currentStep.set(next); });
 }
 
-// A placeholder until the flow's pages land.
 View OnboardingView::body(ViewContext& context) const {
     OnboardingView self = *this;
     self.currentStep = context.state("currentStep", currentStep.get());
-    bool last = self.currentStep.get() == OnboardingStep::addWidget;
-    return VStack({Spacer(), Button(last ? "Get Started" : "Continue", [self] { self.advance(); })});
+    bool dark = context.environment().colorScheme == ColorScheme::dark;
+    OnboardingStep step = self.currentStep.get();
+
+    std::vector<View> pages;
+    for (OnboardingStep page : allOnboardingSteps)
+        pages.push_back(View(OnboardingPageView{.step = page}).id(std::to_string(rawValue(page))).tag(page));
+    View pager = View(TabView(self.currentStep.binding(), std::move(pages)))
+                     .tabViewStyle(TabViewStyle::page(TabViewStyle::IndexDisplayMode::never));
+
+    View background = View(dark ? Color::black() : Color(UIColor::systemGray6())).ignoresSafeArea();
+    return VStack(
+               HorizontalAlignment::center, 0,
+               {
+                   View(OnboardingHeaderView{.currentStep = step}),
+                   pager,
+                   View(OnboardingFooterView{.currentStep = step, .onContinue = [self] { self.advance(); }}),
+               })
+        .background(background)
+        .onAppear([] {
+            AnalyticsService::shared().trackOnboardingShown();
+            AnalyticsService::shared().trackOnboardingStepViewed();
+        })
+        .onChange<OnboardingStep>(
+            step, [](const OnboardingStep&) { AnalyticsService::shared().trackOnboardingStepViewed(); })
+        .accessibilityIdentifier("onboarding");
 }
 
 } // namespace tallyfern
