@@ -221,17 +221,24 @@ TEST_F(FeatureBoardViewTest, TheUsersNameGoesToTheServiceUnderTheInstallsId) {
     EXPECT_EQ(sent.back()["target"], "/board/v1/users/" + id);
 }
 
-TEST_F(FeatureBoardViewTest, TheListRendersInLightAndDark) {
+TEST_F(FeatureBoardViewTest, TheListFormAndFailureRenderInLightAndDark) {
     auto folder = std::filesystem::path(
         std::getenv("TALLYFERN_RENDER_DUMP") ? std::getenv("TALLYFERN_RENDER_DUMP") : testing::TempDir());
     for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        std::string name = scheme == ColorScheme::light ? "light" : "dark";
         UIDriver driver(board.listView(), phone(scheme));
         ASSERT_TRUE(waitForList(driver));
-        auto file =
-            folder / (std::string("board-") + (scheme == ColorScheme::light ? "light" : "dark") + ".png");
-        driver.snapshot(file);
-        EXPECT_GT(std::filesystem::file_size(file), 10'000u);
+        driver.snapshot(folder / ("board-" + name + ".png"));
+        EXPECT_GT(std::filesystem::file_size(folder / ("board-" + name + ".png")), 10'000u);
+        driver.tap("Add a Request");
+        driver.finishAnimations();
+        driver.snapshot(folder / ("board-form-" + name + ".png"));
     }
+    board.configure("");
+    board.reload();
+    UIDriver driver(board.listView(), phone(ColorScheme::dark));
+    ASSERT_TRUE(waitUntil(driver, [&] { return board.phase() == FeatureBoardPhase::failed; }));
+    driver.snapshot(folder / "board-failed-dark.png");
 }
 
 } // namespace
