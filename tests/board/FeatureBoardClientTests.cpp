@@ -1,6 +1,7 @@
 // The board's client against the sample API's board over loopback, and against replies that are
 // not the API's.
 #include "platform/app/FeatureBoardClient.h"
+#include "platform/network/URLSession.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -103,6 +104,13 @@ TEST_F(FeatureBoardClientTest, KeyAndConfigurationProblemsAreTypedErrors) {
     } catch (const FeatureBoardError& error) {
         EXPECT_EQ(error.localizedDescription().find(tftest::boardKey), std::string::npos);
     }
+}
+
+TEST_F(FeatureBoardClientTest, TheSampleBoardAnswers401WithoutAKey) {
+    URLRequest request(*URL::string(board.endpoint + "requests"));
+    auto [body, response] = URLSession::shared().data(request);
+    EXPECT_EQ(response.statusCode(), 401);
+    EXPECT_EQ(parseJSON(body)["error"]["code"], "unauthorized");
 }
 
 TEST_F(FeatureBoardClientTest, NetworkFaultsAndForcedStatusesAreTypedErrors) {
