@@ -216,7 +216,7 @@ void Routes::record(const HttpRequest& request, const std::string& route) const 
     entry["parameters"] = parameters;
     auto bundle = request.header("X-Ios-Bundle-Identifier");
     entry["bundleIdentifier"] = bundle ? JSON(*bundle) : JSON(nullptr);
-    // The board's key travels in its header and is checked by the board.
+    // The board checks its own key, which travels in a header; the log only says whether one came.
     entry["keyAccepted"] =
         route == "board" ? request.header("X-Board-Key").has_value() : request.parameter("key") == apiKey_;
     switches_.record(route, entry);
