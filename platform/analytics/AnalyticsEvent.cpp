@@ -1,5 +1,7 @@
 #include "AnalyticsEvent.h"
 
+#include <cmath>
+
 namespace platform {
 
 JSON AnalyticsValue::json() const {
@@ -38,6 +40,17 @@ JSON AnalyticsEvent::json() const {
         props[key] = value.json();
     return JSON{
         {"event", name}, {"properties", props}, {"time", time.timeIntervalSince1970}, {"insertId", insertId}};
+}
+
+JSON AnalyticsEvent::trackJSON(const std::string& token, const std::string& distinctId) const {
+    JSON props = JSON::object();
+    for (const auto& [key, value] : properties)
+        props[key] = value.json();
+    props["token"] = token;
+    props["time"] = static_cast<std::int64_t>(std::llround(time.timeIntervalSince1970 * 1000));
+    props["distinct_id"] = distinctId;
+    props["$insert_id"] = insertId;
+    return JSON{{"event", name}, {"properties", props}};
 }
 
 std::optional<AnalyticsEvent> AnalyticsEvent::fromJSON(const JSON& json) {

@@ -48,8 +48,13 @@ struct AnalyticsEvent {
     Date time;
     std::string insertId; // lets the server drop a batch it receives twice
 
-    // {"event": name, "properties": {...}, "time": seconds since 1970, "insertId": UUID}
+    // The queue's form: {"event": name, "properties": {...}, "time": seconds since 1970,
+    // "insertId": UUID}.
     JSON json() const;
+    // The ingestion endpoint's form: {"event": name, "properties": {"token", "time" (milliseconds
+    // since 1970), "distinct_id", "$insert_id", then the event's own}}. The four reserved names win
+    // over properties of the same name.
+    JSON trackJSON(const std::string& token, const std::string& distinctId) const;
     static std::optional<AnalyticsEvent> fromJSON(const JSON& json);
 };
 

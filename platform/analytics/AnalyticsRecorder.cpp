@@ -42,16 +42,15 @@ struct AnalyticsRecorder::State : std::enable_shared_from_this<State> {
     }
 
     // Sends the queue batch by batch; a batch leaves the queue only once the server took it.
-    bool sendAll(EventQueue& from, const Configuration& configuration) {
+    bool sendAll(EventQueue& from, const Configuration& configuration, const std::string& distinctId) {
         for (;;) {
             auto entries = from.oldest(batchSize);
             if (entries.empty())
                 return true;
             JSON events = JSON::array();
             for (const auto& entry : entries)
-                events.push_back(entry.event.json());
-            Data batch = encodeJSON(JSON{{"events", events}});
-            if (!sender->send(configuration.serverURL, configuration.token, batch))
+                events.push_back(entry.event.trackJSON(configuration.token, distinctId));
+            if (!sender->send(configuration.serverURL, encodeJSON(events)))
                 return false;
             from.removeThrough(entries.back().sequence);
         }
@@ -70,12 +69,15 @@ struct AnalyticsRecorder::State : std::enable_shared_from_this<State> {
         auto configuration = currentConfiguration();
         if (!configuration || configuration->token.empty() || configuration->serverURL.empty())
             return queue->count() == 0;
-        if (!sendAll(*queue, *configuration))
+        // The extension's events belong to the same install, so they go out under the same id.
+        auto distinctId =
+            !configuration->distinctId.empty() ? configuration->distinctId : queue->distinctId();
+        if (distinctId.empty() || !sendAll(*queue, *configuration, distinctId))
             return false;
         if (configuration->takeInFrom.empty())
             return true;
         auto handedOver = opened(sharedQueue, sharedQueuePath(configuration->takeInFrom));
-        return handedOver && sendAll(*handedOver, *configuration);
+        return handedOver && sendAll(*handedOver, *configuration, distinctId);
     }
 
     void flushInBackground() {

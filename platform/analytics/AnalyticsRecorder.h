@@ -30,11 +30,13 @@ public:
         bool trackAutomaticEvents = true;
         // Seconds between flushes; 0 leaves flushing to flushNow.
         double flushInterval = 60;
-        // Where batches go; empty keeps every event queued.
+        // The track endpoint batches go to; empty keeps every event queued.
         std::string serverURL;
         // An app group whose shared queue (filled by a deliverable that hands its events over) is
         // also sent, with this token, at every flush; empty for none.
         std::string takeInFrom;
+        // Who the events are from; empty for an id made once per install and kept in the queue.
+        std::string distinctId;
     };
 
     static constexpr std::size_t maximumQueuedEvents = 10'000;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DamagedDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
+#include "platform/foundation/UUID.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,9 +79,11 @@ int EventQueue::connect() {
         if (code == SQLITE_ROW)
             code = columnText(check.get(), 0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
     }
-    for (const char* sql : {"CREATE TABLE IF NOT EXISTS events (sequence INTEGER PRIMARY KEY AUTOINCREMENT, "
-                            "body TEXT NOT NULL)",
-                            "CREATE TABLE IF NOT EXISTS markers (name TEXT PRIMARY KEY NOT NULL)"})
+    for (const char* sql :
+         {"CREATE TABLE IF NOT EXISTS events (sequence INTEGER PRIMARY KEY AUTOINCREMENT, "
+          "body TEXT NOT NULL)",
+          "CREATE TABLE IF NOT EXISTS markers (name TEXT PRIMARY KEY NOT NULL)",
+          "CREATE TABLE IF NOT EXISTS identity (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"})
         if (code == SQLITE_OK)
             code = execute(sql);
     if (code != SQLITE_OK) {
@@ -232,6 +235,29 @@ bool EventQueue::setMarkerOnce(const std::string& marker) {
         return step;
     });
     return first;
+}
+
+std::string EventQueue::distinctId() {
+    std::lock_guard lock(mutex_);
+    std::string id;
+    std::string fresh = UUID().uuidString();
+    run([&] {
+        // Another process may make one at the same moment; the first one written stays.
+        SQLiteStatement insert(db_,
+                               "INSERT OR IGNORE INTO identity (name, value) VALUES ('distinct_id', ?1)");
+        SQLiteStatement select(db_, "SELECT value FROM identity WHERE name = 'distinct_id'");
+        if (!insert || !select)
+            return sqlite3_errcode(db_);
+        sqlite3_bind_text(insert.get(), 1, fresh.data(), static_cast<int>(fresh.size()), SQLITE_TRANSIENT);
+        int step = sqlite3_step(insert.get());
+        if (step != SQLITE_DONE)
+            return step;
+        step = sqlite3_step(select.get());
+        if (step == SQLITE_ROW)
+            id = columnText(select.get(), 0);
+        return step == SQLITE_ROW ? SQLITE_OK : step;
+    });
+    return id;
 }
 
 } // namespace platform

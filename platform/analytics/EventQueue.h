@@ -43,6 +43,9 @@ public:
     std::size_t count();
     // True only the first time a marker is set in this database.
     bool setMarkerOnce(const std::string& marker);
+    // The install's id for the server, made the first time it is asked for and kept with the
+    // queue; empty when the database cannot be written.
+    std::string distinctId();
 
 private:
     using Identity = std::pair<unsigned long, unsigned long>;

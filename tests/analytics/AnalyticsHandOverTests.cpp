@@ -1,9 +1,10 @@
 #include "core/AnalyticsService.h"
 #include "core/AppGroup.h"
 #include "platform/analytics/AnalyticsRecorder.h"
+#include "platform/network/URLSession.h"
 #include "tests/store/ChildProcess.h"
 #include "tests/store/DatabaseDamage.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/SampleAPI.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <csignal>
@@ -46,16 +47,17 @@ struct Received {
     bool allWithToken = true;
 };
 
-Received received(const tftest::LoopbackServer& server) {
+// The events the sample API counted, each once.
+Received received(const tftest::SampleAPI& api) {
+    auto [body, response] =
+        platform::URLSession::shared().data(*platform::URL::string(api.origin() + "/_track"));
     Received result;
-    for (const auto& request : server.requests()) {
-        if (request.headers.count("authorization") == 0 ||
-            request.headers.at("authorization") != std::string("Bearer ") + token)
+    auto summary = platform::parseJSON(body);
+    for (const auto& event : summary["events"]) {
+        if (event["properties"]["token"] != token)
             result.allWithToken = false;
-        auto batch = platform::parseJSON(request.body);
-        for (const auto& event : batch["events"])
-            if (event["event"] == "widget_manual_refresh.tapped")
-                result.widgetKinds.push_back(event["properties"]["widgetKind"].get<std::string>());
+        if (event["event"] == "widget_manual_refresh.tapped")
+            result.widgetKinds.push_back(event["properties"]["widgetKind"].get<std::string>());
     }
     return result;
 }
@@ -68,9 +70,9 @@ TEST(AnalyticsHandOverTest, TheExtensionsEventsOutliveItsKillAndGoOutWithTheApps
     EXPECT_EQ(AnalyticsRecorder(AnalyticsRecorder::defaultDatabasePath()).queuedCount(), 0u)
         << "nothing lands in the app's own queue before the app takes it in";
 
-    tftest::LoopbackServer server;
-    server.respondWith(503);
-    setenv("TALLYFERN_ANALYTICS_ENDPOINT", server.url("/track").c_str(), 1);
+    tftest::SampleAPI api({"--analytics-token", token});
+    api.control("status=503&only=track");
+    setenv("TALLYFERN_ANALYTICS_ENDPOINT", (api.origin() + "/track").c_str(), 1);
     AnalyticsService::initializeRecorder(token);
     unsetenv("TALLYFERN_ANALYTICS_ENDPOINT");
     auto& recorder = AnalyticsRecorder::mainInstance();
@@ -78,14 +80,14 @@ TEST(AnalyticsHandOverTest, TheExtensionsEventsOutliveItsKillAndGoOutWithTheApps
     auto waiting = handedOverCount();
     EXPECT_GT(static_cast<long>(waiting), confirmed) << "a refused batch stays in the shared queue";
 
-    server.respondWith(204);
+    api.control("status=0");
     EXPECT_TRUE(recorder.flushNow());
     EXPECT_EQ(handedOverCount(), 0u);
     EXPECT_EQ(recorder.queuedCount(), 0u);
 
-    auto result = received(server);
+    auto result = received(api);
     EXPECT_TRUE(result.allWithToken);
-    // The app's own batch is refused first, so the handed-over events went out once, in order.
+    // Every handed-over event is counted once, in order, whatever was sent again.
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < waiting; ++i)
         expected.push_back(std::to_string(i));
@@ -98,7 +100,7 @@ TEST(AnalyticsHandOverTest, TheHandingOverRecorderSendsNothingItself) {
     AnalyticsService::initializeExtensionRecorder();
     auto& recorder = AnalyticsRecorder::mainInstance();
     EXPECT_TRUE(recorder.isSetUp());
-    EXPECT_FALSE(recorder.setUp({token, true, 0, "http://127.0.0.1:9/track", ""}));
+    EXPECT_FALSE(recorder.setUp({token, true, 0, "http://127.0.0.1:9/track", "", ""}));
     AnalyticsService::shared().trackChannelFetchFailed("offline");
     EXPECT_FALSE(recorder.flushNow());
     EXPECT_EQ(handedOverCount(), 1u);

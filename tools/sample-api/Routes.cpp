@@ -128,20 +128,26 @@ std::string routeOf(const HttpRequest& request) {
     }
     if (request.path.rfind(avatarPrefix, 0) == 0)
         return "avatars";
+    if (request.path.rfind(Board::prefix, 0) == 0)
+        return "board";
+    if (request.path == "/track")
+        return "track";
     return "other";
 }
 
 Routes::Routes(const Catalogue& catalogue, std::string apiKey, std::string origin, Switches& switches,
-               Avatars& avatars)
+               Avatars& avatars, Board& board, Track& track)
     : catalogue_(catalogue), apiKey_(std::move(apiKey)), origin_(std::move(origin)), switches_(switches),
-      avatars_(avatars) {}
+      avatars_(avatars), board_(board), track_(track) {}
 
 Reply Routes::handle(const HttpRequest& request) {
     if (request.path == "/_control")
         return control(request);
-    if (request.path == "/_stats" || request.path == "/_requests") {
+    if (request.path == "/_stats" || request.path == "/_requests" || request.path == "/_track") {
         if (request.method != "GET")
             return {json(405, {{"error", "use GET"}})};
+        if (request.path == "/_track")
+            return {json(200, track_.summary())};
         return {json(200, request.path == "/_stats" ? switches_.stats() : switches_.requests())};
     }
     if (request.path == "/_wait")
@@ -154,6 +160,8 @@ Reply Routes::handle(const HttpRequest& request) {
         return api(request, routeOf(request));
     if (request.path.rfind(avatarPrefix, 0) == 0)
         return avatar(request);
+    if (auto route = routeOf(request); route == "board" || route == "track")
+        return service(request, route);
     return {apiError(404, "Not Found", "global", "notFound", "NOT_FOUND")};
 }
 
@@ -208,7 +216,9 @@ void Routes::record(const HttpRequest& request, const std::string& route) const 
     entry["parameters"] = parameters;
     auto bundle = request.header("X-Ios-Bundle-Identifier");
     entry["bundleIdentifier"] = bundle ? JSON(*bundle) : JSON(nullptr);
-    entry["keyAccepted"] = request.parameter("key") == apiKey_;
+    // The board checks its own key, which travels in a header; the log only says whether one came.
+    entry["keyAccepted"] =
+        route == "board" ? request.header("X-Board-Key").has_value() : request.parameter("key") == apiKey_;
     switches_.record(route, entry);
 }
 
@@ -403,6 +413,20 @@ Reply Routes::avatar(const HttpRequest& request) {
     response.body = std::move(*bytes);
     if (state.status > 0)
         response.status = state.status;
+    return withSwitches(std::move(response), state);
+}
+
+Reply Routes::service(const HttpRequest& request, const std::string& route) {
+    record(request, route);
+    SwitchState state = switches_.stateFor(route);
+    HttpResponse response = route == "board" ? board_.handle(request) : track_.handle(request);
+    // A forced status replaces the reply after the service took the request, as a reply lost on
+    // the way back would.
+    if (state.status > 0) {
+        response.status = state.status;
+        if (state.status >= 400)
+            response.body = statusError(state.status).body;
+    }
     return withSwitches(std::move(response), state);
 }
 

@@ -16,7 +16,8 @@ const std::pair<Fault, const char*> faultNames[] = {
     {Fault::hang, "hang"}, {Fault::garbage, "garbage"}, {Fault::notJSON, "notjson"},
 };
 
-const char* routes[] = {"search", "channels.id", "channels.forHandle", "statistics", "avatars", "other"};
+const char* routes[] = {"search", "channels.id", "channels.forHandle", "statistics", "avatars", "board",
+                        "track",  "other"};
 
 } // namespace
 
@@ -74,7 +75,8 @@ std::optional<std::string> Switches::apply(const Fields& parameters) {
             next.quotaExceeded = value == "1";
         } else if (name == "only") {
             if (!value.empty() && std::find(std::begin(routes), std::end(routes), value) == std::end(routes))
-                return "only must name a route: search, channels.id, channels.forHandle, statistics, avatars";
+                return "only must name a route: search, channels.id, channels.forHandle, statistics, "
+                       "avatars, board, track";
             next.onlyRoute = value;
         } else if (name == "reset") {
             resetCounts = true;

@@ -1,4 +1,5 @@
-// sample-api: a local stand-in of the YouTube Data API v3 and its avatar host, on 127.0.0.1.
+// sample-api: a local stand-in of the YouTube Data API v3 and its avatar host, the feature-request
+// board and the analytics ingestion endpoint, on 127.0.0.1.
 #include "Avatars.h"
 #include "Catalogue.h"
 #include "HttpServer.h"
@@ -26,13 +27,18 @@ namespace {
 const char* usage = R"(usage: sample-api [options]
 
 Serves the YouTube Data API v3 requests that Tallyfern makes (search, channels by id or handle,
-statistics) from a catalogue of sample channels, and their avatars, on 127.0.0.1. Prints its base
-address ("http://127.0.0.1:PORT/youtube/v3/") on the first line of standard output.
+statistics) from a catalogue of sample channels, and their avatars, on 127.0.0.1; also the
+feature-request board (/board/v1/, sample requests kept in memory) and the analytics ingestion
+(POST /track, counted once per $insert_id). Prints its base address
+("http://127.0.0.1:PORT/youtube/v3/") on the first line of standard output.
 
   --port N           port to listen on (default 0: any free port)
   --port-file PATH   also write the base address to PATH once listening
   --key KEY          the accepted API key (default: $TALLYFERN_API_KEY, else the key the
                      deliverables beside this program were built with)
+  --board-key KEY    the accepted board key (default: $TALLYFERN_BOARD_KEY, else the built one;
+                     when empty, any key in X-Board-Key is accepted)
+  --analytics-token T  the accepted project token (default: any of the right form)
   --catalogue PATH   the channel catalogue (default: catalogue.json in sample-api.bundle)
   --latency-ms N     wait N ms before every answer
   --status N         answer every API request with HTTP status N
@@ -43,13 +49,16 @@ address ("http://127.0.0.1:PORT/youtube/v3/") on the first line of standard outp
 Control while running: POST /_control?latency_ms=&status=&fault=&quota=0|1&only=ROUTE&reset=1,
 GET /_stats (requests per route), GET /_requests (the requests received, keys redacted),
 GET /_wait?route=R&count=N&timeout_ms=T (blocks until route R was counted N times),
-/_echo (the request as JSON), GET /_redirect?to=ADDRESS (a 302 to ADDRESS).
+/_echo (the request as JSON), GET /_redirect?to=ADDRESS (a 302 to ADDRESS),
+GET /_track (the events /track counted). The switches apply to the routes board and track too.
 )";
 
 struct Options {
     int port = 0;
     std::optional<std::filesystem::path> portFile;
     std::optional<std::string> key;
+    std::optional<std::string> boardKey;
+    std::string analyticsToken;
     std::optional<std::filesystem::path> catalogue;
     Fields switches;
     bool watchStdin = false;
@@ -93,6 +102,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.portFile = *text;
         } else if (option == "--key") {
             options.key = *text;
+        } else if (option == "--board-key") {
+            options.boardKey = *text;
+        } else if (option == "--analytics-token") {
+            options.analyticsToken = *text;
         } else if (option == "--catalogue") {
             options.catalogue = *text;
         } else if (option == "--latency-ms") {
@@ -109,10 +122,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The key the deliverables beside this program were built with; the environment wins.
-std::string builtKey() {
+// A setting the deliverables beside this program were built with; the environment wins.
+std::string builtSetting(const std::string& name) {
     auto folder = platform::Bundle::folderForExecutable(executablePath().parent_path() / "tallyfern");
-    return platform::Bundle(folder.value_or(std::filesystem::path())).setting("TALLYFERN_API_KEY");
+    return platform::Bundle(folder.value_or(std::filesystem::path())).setting(name);
 }
 
 std::filesystem::path defaultCatalogue() {
@@ -146,7 +159,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::string key = options->key.value_or(builtKey());
+    std::string key = options->key.value_or(builtSetting("TALLYFERN_API_KEY"));
     if (key.empty()) {
         std::cerr << "sample-api: no API key: pass --key or set TALLYFERN_API_KEY\n";
         return 2;
@@ -160,10 +173,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         Avatars avatars;
+        Board board(options->boardKey.value_or(builtSetting("TALLYFERN_BOARD_KEY")));
+        Track track(options->analyticsToken);
         HttpServer server;
         int port = server.listen("127.0.0.1", options->port);
         std::string origin = "http://127.0.0.1:" + std::to_string(port);
-        Routes routes(catalogue, key, origin, switches, avatars);
+        Routes routes(catalogue, key, origin, switches, avatars, board, track);
 
         std::string address = origin + "/youtube/v3/";
         if (options->portFile && !writePortFile(*options->portFile, address)) {
