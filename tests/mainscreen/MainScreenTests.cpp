@@ -41,9 +41,11 @@ protected:
 TEST_F(MainScreenTest, AFirstLaunchShowsOnboardingThatCannotBeSwipedAwayThenTheSearch) {
     launch();
     ASSERT_TRUE(onboardingShown()) << driver->describeScreen();
-    driver->swipe(UIDriver::Direction::down, "Continue", 500);
+    driver->drag(CGPoint{196, 200}, CGPoint{196, 700}); // most of the sheet's height
+    driver->swipe(UIDriver::Direction::down, "Continue", 300);
+    driver->pressEscape();
     driver->finishAnimations();
-    EXPECT_TRUE(onboardingShown()) << "a swipe down leaves the sheet in place";
+    EXPECT_TRUE(onboardingShown()) << "neither a swipe down nor Escape closes the sheet";
     EXPECT_FALSE(completedFlag());
 
     driver->tap("Continue");
