@@ -109,6 +109,24 @@ TEST_F(ChannelListTest, AnAddPushesTheNewEntrysScreenAndAsksForAReviewASecondLat
     driver->expectNo("Channel 1");
 }
 
+TEST_F(ChannelListTest, AFailedLoadShowsTheNetworkErrorAndTryAgainBringsTheSpinnerThenTheList) {
+    store(storedEntries(2));
+    api.control("status=500");
+    host(View(WidgetListView{model}), options(
+                                          ColorScheme::light, [] { return std::size_t(0); }, "home"));
+    ASSERT_EQ(*model->state, LoadingState::error);
+    EXPECT_FALSE(driver->shows("addWidgetButton")) << "no list, so no \"+\" beside the error";
+    driver->expectNo("Channel 1");
+
+    api.control("status=0");
+    driver->tap("Try Again");
+    EXPECT_EQ(driver->screen().withKind("ProgressView").size(), 1u) << "the spinner at once";
+    driver->advance(1.0);
+    driver->expect("Channel 1");
+    EXPECT_TRUE(driver->screen().withKind("ProgressView").empty());
+    driver->expectNo("Try Again");
+}
+
 TEST_F(ChannelListTest, SwipeToDeleteRemovesExactlyThatEntry) {
     auto entries = storedEntries(3);
     store(entries);
