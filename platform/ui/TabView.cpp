@@ -101,11 +101,12 @@ private:
     ElementList elements_;
 };
 
-View tabBar(const std::vector<Tab>& tabs, int selected, const std::function<void(int)>& select) {
+View tabBar(const std::vector<Tab>& tabs, int selected, const std::function<void(int)>& select,
+            const Color& selectedTint) {
     std::vector<View> buttons;
     for (int index = 0; index < static_cast<int>(tabs.size()); ++index) {
         const TabItem& item = tabs[static_cast<std::size_t>(index)].item;
-        Color tint = index == selected ? accentColor() : Color(UIColor::systemGray());
+        Color tint = index == selected ? selectedTint : Color(UIColor::systemGray());
         buttons.push_back(
             VStack(HorizontalAlignment::center, 2,
                    {View(Image::systemName(item.systemImage)
@@ -206,7 +207,8 @@ public:
                         .gesture(swipe)
                         .accessibilityIdentifier("pager");
         } else {
-            whole = VStack(HorizontalAlignment::center, 0, {page, tabBar(tabs, selected, select)})
+            View bar = tabBar(tabs, selected, select, environment.tintOrAccent());
+            whole = VStack(HorizontalAlignment::center, 0, {page, bar})
                         .frame({.maxWidth = infinity, .maxHeight = infinity});
         }
         ElementList elements;
