@@ -8,7 +8,8 @@ set(TALLYFERN_ANALYTICS_TOKEN "00000000000000000000000000000000" CACHE STRING
     "Analytics project token (32 hexadecimal characters)")
 set(TALLYFERN_ANALYTICS_ENDPOINT "" CACHE STRING
     "HTTPS address that receives analytics batches; empty keeps events queued")
-set(TALLYFERN_BOARD_KEY "" CACHE STRING "Feature-request board key")
+set(TALLYFERN_BOARD_KEY "00000000-0000-4000-8000-000000000000" CACHE STRING
+    "Feature-request board key (a UUID; the sample one is what the sample API accepts by default)")
 set(TALLYFERN_BOARD_ENDPOINT "" CACHE STRING "Feature-request board address")
 set(TALLYFERN_SUPPORT_EMAIL "support@tallyfern.example" CACHE STRING "Recipient of contact mail")
 set(TALLYFERN_PRIVACY_URL "https://tallyfern.example/privacy" CACHE STRING "Privacy policy page")

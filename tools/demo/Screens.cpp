@@ -1,10 +1,10 @@
 #include "Screens.h"
 
-#include "app/ChannelListRow.h"
 #include "app/ChannelSearchView.h"
 #include "app/EmptyState.h"
 #include "app/NetworkError.h"
 #include "app/ViewModel.h"
+#include "app/main/MainView.h"
 #include "core/ChannelStorageService.h"
 #include "core/YouTubeService.h"
 #include "customize/CustomizeWidgetView.h"
@@ -13,6 +13,7 @@
 #include "customize/WidgetPreview.h"
 #include "customize/WidgetPreviewPage.h"
 #include "customize/WidgetShareRenderer.h"
+#include "onboarding/WhatsNewView.h"
 #include "platform/app/NotificationPermissionPrompt.h"
 #include "platform/app/UIWindow.h"
 #include "platform/foundation/FileLocations.h"
@@ -45,14 +46,6 @@ struct Screen {
 std::shared_ptr<ViewModel> makeViewModel() {
     return std::make_shared<ViewModel>(std::make_shared<YouTubeService>(),
                                        std::make_shared<ChannelStorageService>());
-}
-
-// The Home tab's list as the channel list shows it, without its screen logic.
-View homeRows(const std::vector<YouTubeChannel>& channels) {
-    std::vector<View> rows;
-    for (const auto& channel : channels)
-        rows.push_back(View(ChannelListRow{channel}).id(channel.id));
-    return NavigationStack(List(rows).navigationTitle("Channels"));
 }
 
 View onGroupedBackground(View content) {
@@ -118,7 +111,29 @@ std::vector<Screen> screens() {
                         driver.tap("Submit");
                         waitFor(driver, "Garden Notes");
                     }});
-    list.push_back({"home-rows", "Home: followed channels", [channels] { return homeRows(channels); }});
+    if (!channels.empty()) {
+        // The main screen as the app's window shows it: the Home tab once the list has loaded.
+        auto firstName = channels.front().channelName;
+        list.push_back({"home", "Home: followed channels", [] { return View(MainView()); },
+                        [firstName](UIDriver& driver) { driver.await(firstName, 30); }});
+        list.push_back({"wishlist", "Wishlist: the feature-request board", [] { return View(MainView()); },
+                        [](UIDriver& driver) {
+                            driver.tap("Wishlist");
+                            driver.await("Add a Request", 30);
+                        }});
+        list.push_back({"faq", "Settings: FAQ", [] { return View(MainView()); },
+                        [](UIDriver& driver) {
+                            driver.tap("Settings");
+                            driver.finishAnimations();
+                            driver.scroll("Simplify Numbers", {0, 800});
+                            driver.finishAnimations();
+                            driver.tap("FAQ");
+                            driver.finishAnimations();
+                            driver.tap("How many channels can I add?");
+                        }});
+    }
+    list.push_back(
+        {"whats-new", "What's New", [] { return View(WhatsNewView{Binding<bool>::constant(true)}); }});
     list.push_back({"home-empty", "Home: no channels yet", [] {
                         return View(NavigationStack(View(EmptyState{[] {}}).navigationTitle("Channels")));
                     }});

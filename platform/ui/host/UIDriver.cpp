@@ -251,9 +251,11 @@ void UIDriver::expectNo(std::string_view query) {
 void UIDriver::await(std::string_view query, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!lookup(query)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw DriverError("waited " + std::to_string(seconds) + " s for \"" + std::string(query) +
-                              "\"; " + describeScreen());
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::ostringstream message;
+            message << "waited " << seconds << " s for \"" << query << "\"; " << describeScreen();
+            throw DriverError(message.str());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         settle();
     }
