@@ -38,6 +38,12 @@ void searchFor(YouTubeService& client, const std::string& query) {
         for (const auto& channel : client.search(query))
             std::cout << "  " << std::left << std::setw(24) << channel.channelName << channel.channelId
                       << "\n";
+    } catch (const TallyfernError& error) {
+        // The app shows its own not-found dialog for this case; the error itself has no message.
+        if (error.value() == TallyfernError::channelNotfound)
+            std::cout << "  no channel found\n";
+        else
+            std::cout << "  " << error.localizedDescription() << "\n";
     } catch (const std::exception& error) {
         std::cout << "  " << platform::localizedDescription(error) << "\n";
     }
