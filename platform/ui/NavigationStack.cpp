@@ -92,6 +92,35 @@ private:
     ElementList elements_;
 };
 
+// Below a large title at rest the bar is clear (unless tinted), and what the screen lays over its own top
+// edge (a background that ignores the safe area) reaches up under the bar to the top of the screen, as on the
+// phone: the content's top counts as the safe area's edge for what is inside it.
+class UnderClearBarElement : public WrapperElement {
+public:
+    using WrapperElement::WrapperElement;
+    std::string kind() const override { return "UnderClearBar"; }
+    void placeChildren(const CGRect& frame, const ProposedViewSize& proposal, Placer& placer) const override {
+        auto& context = placer.context();
+        auto safe = context.safeArea();
+        auto screen = context.screenBounds();
+        if (!safe || !screen || frame.minY() <= safe->minY() + 0.5) {
+            placer.place(*child_, frame, proposal);
+            return;
+        }
+        CGRect inner{safe->minX(), frame.minY(), safe->width(),
+                     std::max<CGFloat>(0, safe->maxY() - frame.minY())};
+        context.setScreen(*screen, inner);
+        placer.place(*child_, frame, proposal);
+        context.setScreen(*screen, *safe);
+    }
+};
+
+ElementList underClearBar(ElementList content) {
+    for (auto& element : content)
+        element = std::make_shared<UnderClearBarElement>(std::move(element));
+    return content;
+}
+
 Color barBackground() {
     const auto& appearance = NavigationBarAppearance::shared();
     if (appearance.barTintColor)
@@ -157,9 +186,10 @@ View bar(const std::string& title, NavigationBarTitleDisplayMode mode,
                         .minHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
                         .maxHeight = Metrics::largeTitleNavigationBarHeight - Metrics::navigationBarHeight,
                         .alignment = Alignment::leading}));
-    View drawn = VStack(HorizontalAlignment::center, 0, rows)
-                     .padding(Edge::top, navigationBarTopInset)
-                     .background(barBackground());
+    View drawn = VStack(HorizontalAlignment::center, 0, rows).padding(Edge::top, navigationBarTopInset);
+    // A tint set on the bar's shared look fills it in every state, a large title's included.
+    if (!large || appearance.barTintColor)
+        drawn = drawn.background(barBackground());
     // A large title at rest sits on the screen without the hairline the inline bar draws.
     if (!large)
         drawn = drawn.overlay(
@@ -269,8 +299,11 @@ public:
             auto barScope = context.explicitChild("bar");
             barElements = bar(look.title, mode, toolbar, back).resolve(inner, context);
         }
+        bool clearBar = mode == NavigationBarTitleDisplayMode::large && !look.title.empty();
+        if (clearBar)
+            content = underClearBar(std::move(content));
         View whole = VStack(HorizontalAlignment::center, 0,
-                            {View(std::make_shared<ResolvedNode>(barElements)),
+                            {View(std::make_shared<ResolvedNode>(barElements)).zIndex(1),
                              View(std::make_shared<ResolvedNode>(content))
                                  .frame({.maxWidth = infinity, .maxHeight = infinity})})
                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})

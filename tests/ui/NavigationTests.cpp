@@ -306,6 +306,30 @@ TEST_F(NavigationTests, TheBarFollowsTheAppearanceInLightAndDark) {
     }
 }
 
+// At rest a large title's bar is clear and a screen's background that ignores the safe area reaches
+// up under it to the top of the screen; an inline bar keeps its fill.
+TEST_F(NavigationTests, ALargeTitleBarIsClearOverTheScreensBackground) {
+    Appearance::reset();
+    for (auto mode : {NavigationBarTitleDisplayMode::large, NavigationBarTitleDisplayMode::inline_}) {
+        bool large = mode == NavigationBarTitleDisplayMode::large;
+        SCOPED_TRACE(large ? "large" : "inline");
+        View screen =
+            ZStack({View(Color(UIColor::systemGray6())).accessibilityIdentifier("backdrop").ignoresSafeArea(),
+                    View(Text::verbatim("content"))})
+                .navigationTitle("Title")
+                .navigationBarTitleDisplayMode(mode);
+        UIDriver driver(NavigationStack(screen), phone());
+        const LayoutNode* bar = driver.screen().find("navigationBar");
+        const LayoutNode* backdrop = driver.screen().find("backdrop");
+        ASSERT_TRUE(bar && backdrop);
+        EXPECT_EQ(barFill(driver).has_value(), !large);
+        if (large)
+            EXPECT_EQ(backdrop->frame.minY(), 0);
+        else
+            EXPECT_GE(backdrop->frame.minY(), bar->frame.maxY() - 0.5);
+    }
+}
+
 TEST_F(NavigationTests, LinksInListRowsDrawTheChevronAndAreMarked) {
     for (bool inList : {false, true}) {
         SCOPED_TRACE(inList);
