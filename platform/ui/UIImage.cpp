@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -31,6 +33,33 @@ std::optional<Data> readFile(const std::filesystem::path& path) {
     return Data(std::istreambuf_iterator<char>(file), {});
 }
 
+// The bundle's assets do not change while the app runs, and views ask for them on every pass: each
+// file is decoded once per process, as the system keeps named images. Missing files are not kept,
+// so an asset added later is found.
+class NamedImageCache {
+public:
+    std::optional<UIImage> find(const std::filesystem::path& path) {
+        std::lock_guard lock(mutex_);
+        auto found = images_.find(path);
+        if (found == images_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void keep(const std::filesystem::path& path, const UIImage& image) {
+        std::lock_guard lock(mutex_);
+        images_.insert_or_assign(path, image);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::filesystem::path, UIImage> images_;
+};
+
+NamedImageCache& namedImages() {
+    static NamedImageCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<UIImage> UIImage::fromData(const Data& data, double scale) {
@@ -47,10 +76,15 @@ std::optional<UIImage> UIImage::named(const std::string& assetName) {
     for (const char* extension : {".png", ".jpg", ".jpeg", ".webp", ".gif"}) {
         std::error_code error;
         auto path = folder / (assetName + extension);
+        if (auto kept = namedImages().find(path))
+            return kept;
         if (!std::filesystem::is_regular_file(path, error))
             continue;
         if (auto data = readFile(path))
-            return fromData(*data);
+            if (auto image = fromData(*data)) {
+                namedImages().keep(path, *image);
+                return image;
+            }
     }
     return std::nullopt;
 }

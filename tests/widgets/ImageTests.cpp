@@ -228,6 +228,8 @@ TEST(UIImageTests, SizesNamesAndSymbols) {
     auto named = UIImage::named("OnboardingAvatar-sample");
     ASSERT_TRUE(named);
     EXPECT_EQ(named->size(), (CGSize{64, 32}));
+    // Asked again on the next pass, the asset is not read and decoded again.
+    EXPECT_EQ(UIImage::named("OnboardingAvatar-sample")->bitmap(), named->bitmap());
     for (const char* name : {"../outside", "Assets/../../outside", "", ".hidden", "OnboardingAvatar-missing"})
         EXPECT_FALSE(UIImage::named(name)) << name;
     tftest::useAppBundle();
