@@ -29,7 +29,8 @@ struct AppWindowOptions {
 // release or drag without a press are dropped, and a press still held when the focus leaves is
 // cancelled. Losing the keyboard focus posts applicationWillResignActive on the default notification
 // centre, regaining it applicationWillEnterForeground (the first focus, at launch, posts nothing),
-// and minimising it applicationDidEnterBackground; closing the window ends `run`. While it is open the general clipboard is the desktop's.
+// and minimising it applicationDidEnterBackground; closing the window ends `run`. While it is open the
+// general clipboard is the desktop's.
 //
 // Throws std::runtime_error when no display can be opened. One window presenter per process.
 class AppWindow {
