@@ -1,5 +1,6 @@
 #include "platform/app/RunningApplication.h"
 
+#include "platform/app/NotificationPermissionPrompt.h"
 #include "platform/app/UIHostingController.h"
 #include "platform/notifications/UserNotificationCenter.h"
 
@@ -50,8 +51,11 @@ View RunningApplication::rootView() const {
     if (!scene_->windows.empty())
         hosting =
             std::dynamic_pointer_cast<UIHostingController>(scene_->windows.front()->rootViewController());
-    View content = hosting ? hosting->rootView() : View();
-    return keyWindowRoot(reviewRequesting(std::move(content), reviews_), scene_);
+    View content = reviewRequesting(hosting ? hosting->rootView() : View(), reviews_);
+    // Where the rating dialog can show, so can the permission prompt; elsewhere the setting answers.
+    if (reviews_ == ReviewPrompting::dialog)
+        content = notificationPermissionPrompting(std::move(content));
+    return keyWindowRoot(std::move(content), scene_);
 }
 
 void RunningApplication::handle(const ActivationRequest& request) {

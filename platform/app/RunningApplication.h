@@ -29,7 +29,8 @@ public:
     RunningApplication& operator=(const RunningApplication&) = delete;
 
     // What the window shows: the root controller's view as the key window's root, with the rating
-    // prompt. Empty when the scene delegate made no window.
+    // prompt and, where that is a dialog, the notification permission prompt. Empty when the scene
+    // delegate made no window.
     View rootView() const;
     const std::shared_ptr<UIWindowScene>& scene() const { return scene_; }
     const std::shared_ptr<UISceneDelegate>& sceneDelegate() const { return sceneDelegate_; }

@@ -5,6 +5,7 @@
 #include "tests/platformapp/FakePrograms.h"
 #include "tests/store/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/window/VirtualDisplay.h"
 
 #include <algorithm>
 #include <csignal>
@@ -179,6 +180,29 @@ TEST_F(RunningProgramTest, AFirstStartWithALinkOpensItAfterLaunching) {
     EXPECT_TRUE(waitUntilOpened(channelPage("UCKMl4bPq57CuuFgvDh4D9x2")))
         << ::testing::PrintToString(opened());
     EXPECT_EQ(stop(app), 0);
+}
+
+// The window under a private X server: a later start reaches it the same way and the window
+// closes on SIGTERM.
+TEST(WindowProgramTest, TheWindowAnswersALaterStartAndClosesOnTerminate) {
+    if (!tftest::VirtualDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    tftest::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    tftest::TemporaryHome home;
+    tftest::FakePrograms programs(home.path() / "bin");
+    programs.recording("gio");
+
+    tftest::ChildProcess app({program}, true);
+    auto socket = platform::NotificationResponseListener::socketPath(appIdentifier);
+    ASSERT_TRUE(tftest::runMainQueueUntil([&] { return std::filesystem::exists(socket); }));
+    auto link = runProgram({"tallyfern://UCatG_Yx-fEANvSUYmw9zFWk?widgetType=SubscriberCount_systemLarge"});
+    EXPECT_EQ(link.exitCode, 0) << link.text();
+    EXPECT_TRUE(tftest::runMainQueueUntil(
+        [&] { return contains(programs.arguments("gio"), channelPage("UCatG_Yx-fEANvSUYmw9zFWk")); }));
+
+    app.kill(SIGTERM);
+    EXPECT_EQ(app.wait(), 0);
 }
 
 } // namespace
