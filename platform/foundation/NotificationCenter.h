@@ -19,7 +19,8 @@ namespace NotificationNames {
 inline constexpr std::string_view applicationWillResignActive = "UIApplicationWillResignActiveNotification";
 inline constexpr std::string_view applicationWillEnterForeground =
     "UIApplicationWillEnterForegroundNotification";
-inline constexpr std::string_view applicationDidEnterBackground = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr std::string_view applicationDidEnterBackground =
+    "UIApplicationDidEnterBackgroundNotification";
 } // namespace NotificationNames
 
 struct Notification {
