@@ -46,9 +46,13 @@ test: check test-asan test-tsan build
 demo: build
 	@WINDOWS=$(WINDOWS) scripts/demo $(BUILD)
 
-# The programs with their bundles (Info.json, assets) under PREFIX/share and the desktop entry.
+# The programs with their bundles (Info.json, assets) under PREFIX/share and the desktop entries;
+# the app becomes the desktop's handler of tallyfern:// links where xdg-mime is installed.
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@if command -v xdg-mime >/dev/null 2>&1; then \
+		xdg-mime default tallyfern.desktop x-scheme-handler/tallyfern || echo "xdg-mime could not register tallyfern:// links"; \
+	fi
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -165,12 +165,13 @@ std::shared_ptr<UIWindowScene> makeScene() {
 
 struct KeyWindowRoot {
     View content;
+    std::shared_ptr<UIWindowScene> given;
 
     View body(ViewContext& context) const {
         // The host keeps the scene as long as this view is on screen; the application holds it weakly.
         auto scene = context.state<std::shared_ptr<UIWindowScene>>("scene", nullptr);
         if (!*scene)
-            scene.set(makeScene());
+            scene.set(given && !given->windows.empty() ? given : makeScene());
         UIApplication::shared().connect(*scene);
         return View(std::make_shared<KeyWindowNode>(content, (*scene)->windows.front()));
     }
@@ -179,7 +180,13 @@ struct KeyWindowRoot {
 } // namespace
 
 View keyWindowRoot(View content) {
-    return View(KeyWindowRoot{std::move(content)});
+    return View(KeyWindowRoot{std::move(content), nullptr});
+}
+
+View keyWindowRoot(View content, std::shared_ptr<UIWindowScene> scene) {
+    if (scene && !scene->windows.empty())
+        scene->windows.front()->isKeyWindow = true;
+    return View(KeyWindowRoot{std::move(content), std::move(scene)});
 }
 
 } // namespace platform

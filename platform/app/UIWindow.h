@@ -56,5 +56,7 @@ public:
 // view's tree, and the controllers presented in code are laid over the tree, in front of its own
 // sheets and dialogs.
 View keyWindowRoot(View content);
+// The same for a scene made beforehand (its first window becomes the key window).
+View keyWindowRoot(View content, std::shared_ptr<UIWindowScene> scene);
 
 } // namespace platform

@@ -13,11 +13,14 @@
 
 namespace platform {
 
-// The names the application object posts when it leaves and re-enters the foreground.
+// The names the application object posts when it leaves and re-enters the foreground, and when
+// its window goes out of sight.
 namespace NotificationNames {
 inline constexpr std::string_view applicationWillResignActive = "UIApplicationWillResignActiveNotification";
 inline constexpr std::string_view applicationWillEnterForeground =
     "UIApplicationWillEnterForegroundNotification";
+inline constexpr std::string_view applicationDidEnterBackground =
+    "UIApplicationDidEnterBackgroundNotification";
 } // namespace NotificationNames
 
 struct Notification {

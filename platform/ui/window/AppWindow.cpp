@@ -99,6 +99,11 @@ void AppWindow::measure() {
     }
 }
 
+void AppWindow::raise() {
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void AppWindow::onEvent(EventHandler handler) {
     eventHandler_ = std::move(handler);
 }
@@ -169,6 +174,9 @@ void AppWindow::handleWindowEvent(const SDL_WindowEvent& event) {
             active_ = true;
             NotificationCenter::defaultCenter().post(NotificationNames::applicationWillEnterForeground);
         }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        NotificationCenter::defaultCenter().post(NotificationNames::applicationDidEnterBackground);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         size_ = {std::max(1, event.data1) / unitsPerPoint_, std::max(1, event.data2) / unitsPerPoint_};

@@ -28,8 +28,9 @@ struct AppWindowOptions {
 // Events for the event handler; a press is one button at a time, so a second button's press and a
 // release or drag without a press are dropped, and a press still held when the focus leaves is
 // cancelled. Losing the keyboard focus posts applicationWillResignActive on the default notification
-// centre, regaining it applicationWillEnterForeground (the first focus, at launch, posts nothing);
-// closing the window ends `run`. While it is open the general clipboard is the desktop's.
+// centre, regaining it applicationWillEnterForeground (the first focus, at launch, posts nothing),
+// and minimising it applicationDidEnterBackground; closing the window ends `run`. While it is open the
+// general clipboard is the desktop's.
 //
 // Throws std::runtime_error when no display can be opened. One window presenter per process.
 class AppWindow {
@@ -44,6 +45,10 @@ public:
 
     void onEvent(EventHandler handler);
     void onDraw(DrawHandler handler);
+
+    // Brings the window back from the task bar and in front of the others, as far as the window
+    // manager lets a program do that; main thread.
+    void raise();
 
     // Asks for one frame on the next turn of the loop, however often it is called; any thread.
     void setNeedsDisplay();
