@@ -4,6 +4,7 @@
 #include "app/main/SceneDelegate.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/notifications/NotificationError.h"
 #include "platform/ui/host/UIDriver.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -101,7 +103,15 @@ int runScript(const ProgramOptions& options) {
     RunningApplication app(makeAppDelegate, connectionOptions(options), ReviewPrompting::recorded);
     auto render = appScreenOptions(options.colorScheme, "tallyfern");
     render.size = options.size;
+    std::error_code created;
+    std::filesystem::create_directories(options.snapshots, created);
+    if (created)
+        throw std::runtime_error("cannot make the snapshot folder " + options.snapshots.string() + ": " +
+                                 created.message());
+    // The script's clock moves only when it says, but starts at the real time the screens show.
+    Date started = Date::now();
     UIDriver driver(app.rootView(), render);
+    driver.clock().set(started);
     try {
         runDriverScript(driver, script, options.snapshots);
     } catch (const DriverError& error) {

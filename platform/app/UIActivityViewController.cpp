@@ -234,11 +234,11 @@ View UIActivityViewController::body(ViewContext& context) const {
                       auto saved = saveToPictures(file);
                       return saved ? "Saved as " + saved->filename().string() : std::string("Could not save");
                   })),
-        actionRow("Copy Path", "textformat", eachItem([](const std::filesystem::path& file) {
+        actionRow("Copy Path", "doc.on.doc", eachItem([](const std::filesystem::path& file) {
                       copyPath(file);
                       return std::string("Path copied");
                   })),
-        actionRow("Show in Folder", "house.fill",
+        actionRow("Show in Folder", "folder",
                   eachItem(inBackground(&UIActivityViewController::showInFolder))),
     };
     return VStack(

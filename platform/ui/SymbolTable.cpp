@@ -8,11 +8,12 @@ namespace {
 
 // Codepoints of the Material Icons font.
 constexpr char32_t accountCircle = 0xE853, add = 0xE145, arrowDownward = 0xE5DB, check = 0xE5CA,
-                   chevronLeft = 0xE5CB, chevronRight = 0xE5CC, circle = 0xEF4A, home = 0xE88A,
-                   infoOutline = 0xE88F, iosShare = 0xE6B8, lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158,
-                   northEast = 0xF1E1, notifications = 0xE7F4, questionMark = 0xEB8B, refresh = 0xE5D5,
-                   schedule = 0xE8B5, search = 0xE8B6, settings = 0xE8B8, star = 0xE838, starBorder = 0xE83A,
-                   tag = 0xE9EF, textFields = 0xE262, warningAmber = 0xF083, watchLater = 0xE924;
+                   chevronLeft = 0xE5CB, chevronRight = 0xE5CC, circle = 0xEF4A, contentCopy = 0xE14D,
+                   folder = 0xE2C7, home = 0xE88A, infoOutline = 0xE88F, iosShare = 0xE6B8,
+                   lightbulb = 0xE0F0, lock = 0xE897, mail = 0xE158, northEast = 0xF1E1,
+                   notifications = 0xE7F4, questionMark = 0xEB8B, refresh = 0xE5D5, schedule = 0xE8B5,
+                   search = 0xE8B6, settings = 0xE8B8, star = 0xE838, starBorder = 0xE83A, tag = 0xE9EF,
+                   textFields = 0xE262, warningAmber = 0xF083, watchLater = 0xE924;
 
 // The glyph is a little smaller than the disc it sits on, so that a ring of the disc shows round it.
 constexpr double onDisc = 0.6;
@@ -62,6 +63,8 @@ const std::unordered_map<std::string, SymbolDefinition>& table() {
         {"magnifyingglass", glyph(search)},
         {"info.circle", glyph(infoOutline)},
         {"house.fill", glyph(home)},
+        {"doc.on.doc", glyph(contentCopy)},
+        {"folder", glyph(folder)},
         {"lightbulb.fill", glyph(lightbulb)},
         {"gear", glyph(settings)},
         {"textformat", glyph(textFields)},
