@@ -135,7 +135,14 @@ void UIDriver::tap(CGPoint point) {
 }
 
 void UIDriver::tap(std::string_view query) {
-    tap(touchPoint(find(query)));
+    const LayoutNode& node = find(query);
+    // A switch is flipped on the switch itself, not on its label: tapping a toggle found by its
+    // label or identifier touches the one switch inside it.
+    std::vector<const LayoutNode*> switches;
+    for (const LayoutNode* inside : screen().descendants(node))
+        if (inside->kind == "Switch")
+            switches.push_back(inside);
+    tap(touchPoint(switches.size() == 1 ? *switches.front() : node));
 }
 
 void UIDriver::longPress(std::string_view query, double seconds) {

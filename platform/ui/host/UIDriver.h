@@ -55,6 +55,7 @@ public:
     // The point of a node that a finger would touch: the centre of its visible part.
     CGPoint touchPoint(const LayoutNode& node);
 
+    // A found toggle is tapped on its switch.
     void tap(std::string_view query);
     void tap(CGPoint point);
     void longPress(std::string_view query, double seconds = 0.6);
