@@ -21,13 +21,6 @@ namespace {
 // billion seconds from 1970 carry errors of a few tenths of a microsecond.
 constexpr double frameTolerance = 1e-6;
 
-std::optional<Data> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return Data(std::istreambuf_iterator<char>(file), {});
-}
-
 // Where the playback of one GifImage stands, kept under its identity while it is on screen.
 struct Playback {
     int seenTick = 0; // the tick of the last pass; a pass with the same one was not asked for by us
@@ -79,7 +72,7 @@ std::shared_ptr<const GifAnimation> GifAnimation::named(const std::string& name)
     std::lock_guard lock(mutex);
     if (auto found = decoded.find(*path); found != decoded.end())
         return found->second;
-    auto data = readFile(*path);
+    auto data = contentsOfFile(*path);
     auto animation = data ? fromData(*data) : nullptr;
     if (animation)
         decoded.emplace(*path, animation);

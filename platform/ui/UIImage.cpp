@@ -26,13 +26,6 @@ bool isPlainAssetName(const std::string& name) {
     return true;
 }
 
-std::optional<Data> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return Data(std::istreambuf_iterator<char>(file), {});
-}
-
 // The bundle's assets do not change while the app runs, and views ask for them on every pass: each
 // file is decoded once per process, as the system keeps named images. Missing files are not kept,
 // so an asset added later is found.
@@ -80,7 +73,7 @@ std::optional<UIImage> UIImage::named(const std::string& assetName) {
             return kept;
         if (!std::filesystem::is_regular_file(path, error))
             continue;
-        if (auto data = readFile(path))
+        if (auto data = contentsOfFile(path))
             if (auto image = fromData(*data)) {
                 namedImages().keep(path, *image);
                 return image;

@@ -4,7 +4,6 @@
 #include "core/ChannelStorageService.h"
 #include "core/MilestoneNotificationService.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/MainQueue.h"
 #include "tests/platformapp/FakePrograms.h"
 #include "tests/store/ChildProcess.h"
 #include "tests/support/SampleAPI.h"
@@ -12,11 +11,13 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tallyfern;
@@ -59,6 +60,20 @@ tap "milestoneSwitch"
 wait 0.5
 )";
 
+// The app started by the click is no child of the test: once ended it may stay a zombie until
+// whoever adopted it reaps it, so a zombie counts as ended. Sanitizer builds end slowly.
+bool waitUntilEnded(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidField, name, state;
+        if (!(status >> pidField >> name >> state) || state == "Z")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 class EndToEndTest : public testing::Test {
 protected:
     EndToEndTest() : programs(home.path() / "programs") {
@@ -73,13 +88,18 @@ protected:
         std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     }
 
+    // The app starts from nothing here, which takes a while in the sanitizer builds.
     bool waitUntilOpened(const std::string& url) const {
-        return tftest::runMainQueueUntil([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             auto lines = programs.arguments("gio");
             auto more = programs.arguments("xdg-open");
             lines.insert(lines.end(), more.begin(), more.end());
-            return std::find(lines.begin(), lines.end(), url) != lines.end();
-        });
+            if (std::find(lines.begin(), lines.end(), url) != lines.end())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     tftest::TemporaryHome home;
@@ -135,7 +155,7 @@ TEST_F(EndToEndTest, AnAddedChannelsMilestoneNotificationOpensItsPage) {
     std::ifstream(pidFile) >> started;
     ASSERT_GT(started, 0);
     ::kill(started, SIGTERM);
-    EXPECT_TRUE(tftest::runMainQueueUntil([&] { return ::kill(started, 0) != 0; }));
+    EXPECT_TRUE(waitUntilEnded(started));
 }
 
 } // namespace

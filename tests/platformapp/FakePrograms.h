@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/MainQueue.h"
 #include "tests/support/ScopedVariable.h"
 
 #include <chrono>
@@ -51,9 +52,10 @@ private:
     ScopedVariable opener_;
 };
 
-// Runs the main queue until `done` holds or five seconds have passed.
+// Runs the main queue until `done` holds or 30 seconds have passed (other processes are slow to
+// start in the sanitizer builds; a check that holds returns at once).
 template <class Predicate> bool runMainQueueUntil(Predicate done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

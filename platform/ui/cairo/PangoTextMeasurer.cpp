@@ -322,8 +322,10 @@ std::optional<std::string> PangoTextMeasurer::resolvedFamily(const std::string& 
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps the configuration it parses on first use for the life of the process and never
-// frees part of it; that is not a leak of ours. It lives here, in a file every user of text links.
+// frees part of it, and libdbus (which the window system's library opens) keeps an error message
+// when there is no session bus; neither is a leak of ours. It lives here, in a file every user of
+// text links.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Cold start of the app: `tallyfern --headless` from exec to the Home tab showing ten stored
+# channels refreshed from the local sample API, with its peak resident memory (/usr/bin/time), as
+# the median of RUNS starts.   usage: bench/app/cold-start.sh [BUILD] [RUNS]
+set -euo pipefail
+build="${1:-build}"
+runs="${2:-5}"
+bin="$(cd "$build/bin" && pwd)"
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (scripts/install-deps installs it)" >&2; exit 1; }
+
+home="$(mktemp -d "${TMPDIR:-/tmp}/tallyfern-start-XXXXXX")"
+export TALLYFERN_HOME="$home"
+server_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+"$bin/sample-api" --port 0 --port-file "$home/api-address" >/dev/null &
+server_pid=$!
+for _ in $(seq 100); do
+    [ -s "$home/api-address" ] && break
+    sleep 0.05
+done
+[ -s "$home/api-address" ] || { echo "the sample API did not start" >&2; exit 1; }
+export TALLYFERN_API_BASE_URL="$(cat "$home/api-address")"
+
+"$bin/seed-store" UCFBmANGxCWPEhjRhvqcitqB UCTHYXvprq3H6Hy3CA0q_VFr UCQEZRqLbgxWKzJxMrkN8EU2 \
+    UC97qZ8N-nNnGZsTr32bZwKo UCM_XOhazHoWJL0pq_Pkw_5F UCDntw7QGhicD3IfitnAZIYL UCLFExFWerrkYLM2ma-AP-8s \
+    UCZNhwN-d5qB1ZJrLs-D8RtS UCKMl4bPq57CuuFgvDh4D9x2 UCatG_Yx-fEANvSUYmw9zFWk >/dev/null
+# The list shows once it has been refreshed (a spinner until then).
+printf 'await "Pebble & Pine" 60\n' >"$home/home.script"
+
+for _ in $(seq "$runs"); do
+    /usr/bin/time -f "%e %M" -o "$home/run" "$bin/tallyfern" --headless --script "$home/home.script" >/dev/null
+    tail -n 1 "$home/run" >>"$home/runs"
+done
+sort -n "$home/runs" | awk -v runs="$runs" '
+    { seconds[NR] = $1; kib[NR] = $2 }
+    END {
+        middle = int((runs + 1) / 2)
+        printf "cold start to the Home tab with 10 channels: %.0f ms (median of %d)\n", seconds[middle] * 1000, runs
+        n = asort(kib)
+        printf "peak resident memory: %.1f MiB (median)\n", kib[int((n + 1) / 2)] / 1024
+    }'
