@@ -36,11 +36,10 @@ for _ in $(seq "$runs"); do
     /usr/bin/time -f "%e %M" -o "$home/run" "$bin/tallyfern" --headless --script "$home/home.script" >/dev/null
     tail -n 1 "$home/run" >>"$home/runs"
 done
-sort -n "$home/runs" | awk -v runs="$runs" '
-    { seconds[NR] = $1; kib[NR] = $2 }
-    END {
-        middle = int((runs + 1) / 2)
-        printf "cold start to the Home tab with 10 channels: %.0f ms (median of %d)\n", seconds[middle] * 1000, runs
-        n = asort(kib)
-        printf "peak resident memory: %.1f MiB (median)\n", kib[int((n + 1) / 2)] / 1024
-    }'
+median() { sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+seconds="$(cut -d' ' -f1 "$home/runs" | median)"
+kib="$(cut -d' ' -f2 "$home/runs" | median)"
+awk -v s="$seconds" -v kib="$kib" -v runs="$runs" 'BEGIN {
+    printf "cold start to the Home tab with 10 channels: %.0f ms (median of %d)\n", s * 1000, runs
+    printf "peak resident memory: %.1f MiB (median)\n", kib / 1024
+}'
