@@ -8,14 +8,16 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: pool threads still at work while the process exits (a refresh in flight) read
+// the clock after the static destructors have run.
 std::shared_ptr<Clock>& installed() {
-    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    return clock;
+    static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *clock;
 }
 
 std::mutex& installMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ChannelStorageService.h"
 #include "core/MilestoneNotificationService.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/notifications/NotificationResponseListener.h"
 #include "tests/platformapp/FakePrograms.h"
 #include "tests/store/ChildProcess.h"
 #include "tests/support/SampleAPI.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,18 +62,28 @@ tap "milestoneSwitch"
 wait 0.5
 )";
 
-// The app started by the click is no child of the test: once ended it may stay a zombie until
-// whoever adopted it reaps it, so a zombie counts as ended. Sanitizer builds end slowly.
-bool waitUntilEnded(pid_t pid) {
+// Checks `done` until it holds, for at most a minute: the sanitizer builds start and end slowly.
+template <class Predicate> bool waitUntil(Predicate done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-        std::string pidField, name, state;
-        if (!(status >> pidField >> name >> state) || state == "Z")
-            return true;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return true;
+}
+
+// The app started by the click is no child of the test: once ended it may stay a zombie until
+// whoever adopted it reaps it, so a zombie counts as ended.
+bool hasEnded(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    return !(status >> pidField >> name >> state) || state == "Z";
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class EndToEndTest : public testing::Test {
@@ -88,18 +100,13 @@ protected:
         std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     }
 
-    // The app starts from nothing here, which takes a while in the sanitizer builds.
     bool waitUntilOpened(const std::string& url) const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return waitUntil([&] {
             auto lines = programs.arguments("gio");
             auto more = programs.arguments("xdg-open");
             lines.insert(lines.end(), more.begin(), more.end());
-            if (std::find(lines.begin(), lines.end(), url) != lines.end())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+            return std::find(lines.begin(), lines.end(), url) != lines.end();
+        });
     }
 
     tftest::TemporaryHome home;
@@ -150,12 +157,19 @@ TEST_F(EndToEndTest, AnAddedChannelsMilestoneNotificationOpensItsPage) {
     std::string page = platform::Bundle(TF_APP_BUNDLE).setting("TALLYFERN_CHANNEL_PAGE_URL") + gardenNotes;
     EXPECT_TRUE(waitUntilOpened(page)) << page;
 
-    // The app started by the click keeps running, as on the desktop; it ends on SIGTERM.
+    // The app started by the click keeps running, as on the desktop, and serves later starts on its
+    // socket once launched; then it ends on SIGTERM.
     pid_t started = 0;
     std::ifstream(pidFile) >> started;
     ASSERT_GT(started, 0);
+    auto socket = platform::NotificationResponseListener::socketPath(
+        platform::Bundle(TF_APP_BUNDLE).bundleIdentifier().value_or(""));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(socket); }));
     ::kill(started, SIGTERM);
-    EXPECT_TRUE(waitUntilEnded(started));
+    bool ended = waitUntil([&] { return hasEnded(started); });
+    if (!ended)
+        ::kill(started, SIGKILL);
+    EXPECT_TRUE(ended) << readAll(home.path() / "app.log");
 }
 
 } // namespace
