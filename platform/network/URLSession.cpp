@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 namespace platform {
@@ -21,9 +22,16 @@ namespace {
 // How long the transfer loop waits for the socket before it looks at cancellation again.
 constexpr int pollMilliseconds = 50;
 
+// OpenSSL's error strings cost half a megabyte and are never shown: failures reach the user as
+// our own errors. Initialising it first without them keeps libcurl's start from loading them.
 void initialiseCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS |
+                             OPENSSL_INIT_LOAD_CONFIG,
+                         nullptr);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 std::string lowercased(std::string text) {

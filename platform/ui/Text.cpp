@@ -7,9 +7,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextElement.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -214,6 +216,75 @@ Text operator+(const Text& first, const Text& second) {
     return Text(std::move(runs));
 }
 
+namespace {
+
+// A text that stays on one line: limited to one, or one word, which fits only unbroken.
+bool staysOnOneLine(const TextLayoutRequest& request) {
+    return request.lineLimit == 1 ||
+           std::none_of(request.runs.begin(), request.runs.end(),
+                        [](const auto& run) { return run.text.find_first_of(" \t\n") != std::string::npos; });
+}
+
+// Where a single line's shrinking should end: its width and height scale with the font size, so
+// the ratio of the room to its natural size is within a step or two of the answer. None for text
+// that wraps, whose line breaks move as it shrinks.
+std::optional<int> firstGuess(const TextLayoutRequest& request, std::optional<CGFloat> height,
+                              const TextMeasurer& measurer) {
+    if (!staysOnOneLine(request))
+        return std::nullopt;
+    TextLayoutRequest natural = request;
+    natural.width.reset();
+    natural.scale = 1;
+    CGSize size = measurer.measure(natural).size;
+    double ratio = 1;
+    if (request.width && size.width > 0)
+        ratio = std::min(ratio, *request.width / size.width);
+    if (height && size.height > 0)
+        ratio = std::min(ratio, *height / size.height);
+    return static_cast<int>(std::floor(ratio * 100));
+}
+
+// The largest step of 1 % from `low` to 99 at which the whole text fits, -1 when none does;
+// fitting only gets easier as the text gets smaller. Each step measured is a font size of its
+// own, which the text stack keeps for the rest of the process, so few are tried: for a single
+// line the first guess and its neighbour, then a halving search of what is left.
+int largestFittingStep(TextLayoutRequest request, std::optional<CGFloat> height, int low,
+                       const TextMeasurer& measurer, const std::function<bool(const TextMetrics&)>& fits) {
+    auto fitsAt = [&](int step) {
+        request.scale = step / 100.0;
+        return fits(measurer.measure(request));
+    };
+    int high = 99, best = -1;
+    // The guess and its neighbour usually settle it; if not, they still narrow the search.
+    if (auto guess = firstGuess(request, height, measurer)) {
+        int step = std::clamp(*guess, low, high);
+        if (fitsAt(step)) {
+            best = step;
+            if (step == high || !fitsAt(step + 1))
+                return best;
+            best = step + 1;
+            low = step + 2;
+        } else {
+            high = step - 1;
+            if (high >= low && fitsAt(high))
+                return high;
+            high -= 1;
+        }
+    }
+    while (low <= high) {
+        int middle = (low + high) / 2;
+        if (fitsAt(middle)) {
+            best = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMeasurer& measurer) const {
     TextLayoutRequest request = base_;
     if (isEmpty(request))
@@ -243,19 +314,8 @@ TextElement::Fit TextElement::fit(const ProposedViewSize& proposal, const TextMe
         return {request, metrics};
 
     if (minimumScaleFactor_ < 1) {
-        // The largest step of 1 % at which the whole text fits; fitting only gets easier as the
-        // text gets smaller.
-        int low = static_cast<int>(std::ceil(minimumScaleFactor_ * 100 - 1e-9)), high = 99, best = -1;
-        while (low <= high) {
-            int middle = (low + high) / 2;
-            request.scale = middle / 100.0;
-            if (fits(measurer.measure(request))) {
-                best = middle;
-                low = middle + 1;
-            } else {
-                high = middle - 1;
-            }
-        }
+        int low = static_cast<int>(std::ceil(minimumScaleFactor_ * 100 - 1e-9));
+        int best = largestFittingStep(request, height, low, measurer, fits);
         request.scale = best >= 0 ? best / 100.0 : minimumScaleFactor_;
         metrics = measurer.measure(request);
         if (best >= 0)

@@ -2,6 +2,7 @@
 #include "platform/ui/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace platform;
 
@@ -139,6 +140,36 @@ TEST_F(TextLayoutTest, LongWordWithoutSpacesShrinksOnOneLine) {
     EXPECT_EQ(node.text->linesUsed, 1);
     EXPECT_NEAR(node.text->scaleApplied, 0.4, 1e-9);
     EXPECT_FALSE(node.text->truncated);
+}
+
+// Every size tried is a font the text stack keeps, so a single line settles in a few tries, and
+// still on the largest step of 1 % that fits.
+TEST(TextShrinkTest, OneLineFindsTheLargestFittingStepInFewSizes) {
+    class SizeRecorder : public TextMeasurer {
+    public:
+        TextMetrics measure(const TextLayoutRequest& request) const override {
+            scales.insert(request.scale);
+            return FixedWidthTextMeasurer().measure(request);
+        }
+        mutable std::set<double> scales;
+    };
+    for (int width = 36; width < 70; width += 3) {
+        SizeRecorder recorder;
+        HeadlessHost host{recorder};
+        auto tree = host.inspect(Text::verbatim("aaaa bbbb cccc")
+                                     .font(Font::system(10))
+                                     .lineLimit(1)
+                                     .minimumScaleFactor(0.5)
+                                     .accessibilityIdentifier("text")
+                                     .frame({.width = double(width), .alignment = Alignment::topLeading}),
+                                 RenderOptions{.size = {300, 300}});
+        const LayoutNode* node = tree.find("text");
+        ASSERT_NE(node, nullptr);
+        // 70 points wide at full size, so the step is the largest s with 70 s / 100 <= width.
+        EXPECT_NEAR(node->text->scaleApplied, (width * 100 / 70) / 100.0, 1e-9) << width;
+        EXPECT_FALSE(node->text->truncated) << width;
+        EXPECT_LE(recorder.scales.size(), 4u) << width;
+    }
 }
 
 TEST_F(TextLayoutTest, EmptyTextTakesNoSpace) {
