@@ -18,6 +18,10 @@ namespace {
 constexpr int compressionLevel = 1;
 // Bands this tall are deflated in parallel; each costs a few hundred bytes of restarted dictionary.
 constexpr int rowsPerBand = 96;
+// Runs look only one byte back, so a window of 8 KiB and a small hash table give the same stream
+// as zlib's defaults from a quarter of their memory, which counts with a band on every thread.
+constexpr int windowBits = 13;
+constexpr int memoryLevel = 6;
 
 // One row of premultiplied native-endian ARGB32 as straight RGBA bytes.
 void unpremultiplyRow(const std::uint8_t* source, int width, std::uint8_t* row) {
@@ -73,7 +77,7 @@ bool pump(z_stream& stream, std::vector<std::uint8_t>& out, int flush) {
 Band deflateBand(const Bitmap& bitmap, int first, int last) {
     Band band;
     z_stream stream{};
-    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -windowBits, memoryLevel, Z_RLE) != Z_OK)
         return band;
     std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
     std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes), filtered(rowBytes + 1);
