@@ -24,11 +24,11 @@ void setUpProcess() {
 
 } // namespace
 
-int runCountbloom(int argc, char** argv, platform::WidgetDisplayFactory windows) {
+int runCountbloom(int argc, char** argv, platform::WidgetHostSupport support) {
     setUpProcess();
     // The extension holds no analytics token: its events wait in the app group for the app.
     AnalyticsService::initializeExtensionRecorder();
-    int status = platform::widgetBundleMain(Tallyferns{}, argc, argv, std::move(windows));
+    int status = platform::widgetBundleMain(Tallyferns{}, argc, argv, std::move(support));
     if (!platform::UserDefaults::writePendingChanges() && status == 0)
         status = 1;
     return status;

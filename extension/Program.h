@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/widgetkit/WidgetDisplay.h"
+#include "platform/widgetkit/Widget.h"
 
 namespace tallyfern {
 
-// The countbloom program, shared by its two executables: `countbloom`, which opens no windows and
-// so loads no window system, and `countbloom-windows`, the same program with the live windows,
-// which `countbloom host --windows` becomes.
-int runCountbloom(int argc, char** argv, platform::WidgetDisplayFactory windows);
+// The countbloom program, shared by its two executables: `countbloom`, which links neither the
+// windows nor the desktop's notification bus and so loads neither, and `countbloom-host`, the same
+// program with both, which every `countbloom host` becomes.
+int runCountbloom(int argc, char** argv, platform::WidgetHostSupport support);
 
-// The name of the executable with the windows, beside `countbloom`.
-inline constexpr const char* windowsHelperName = "countbloom-windows";
+// The name of the executable that runs the host, beside `countbloom`.
+inline constexpr const char* hostHelperName = "countbloom-host";
 
 } // namespace tallyfern

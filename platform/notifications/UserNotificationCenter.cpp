@@ -4,7 +4,7 @@
 #include "NotificationApplication.h"
 #include "NotificationError.h"
 #include "NotificationInbox.h"
-#include "NotificationPoster.h"
+#include "NotificationPosterClient.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/MainQueue.h"
 
@@ -145,7 +145,7 @@ void UserNotificationCenter::add(const NotificationRequest& request) {
         NotificationInbox().add(posted.applicationIdentifier, notification);
         return;
     }
-    std::shared_ptr<NotificationPoster> poster;
+    std::shared_ptr<InProcessPoster> poster;
     {
         std::lock_guard lock(mutex_);
         poster = poster_.lock();
@@ -212,7 +212,7 @@ void UserNotificationCenter::deliverResponse(const NotificationResponse& respons
     current->didReceive(response, [] {});
 }
 
-void UserNotificationCenter::attachPoster(const std::weak_ptr<NotificationPoster>& poster) {
+void UserNotificationCenter::attachPoster(const std::weak_ptr<InProcessPoster>& poster) {
     std::lock_guard lock(mutex_);
     poster_ = poster;
 }

@@ -2,6 +2,7 @@
 
 #include "Authorization.h"
 #include "NotificationRequest.h"
+#include "PostedNotification.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,6 @@
 
 namespace platform {
 
-class NotificationPoster;
 struct NotificationApplication;
 
 // The app's answers to its notifications. Both run on the main queue.
@@ -72,7 +72,7 @@ public:
     void deliverResponse(const NotificationResponse& response);
 
     // Set by a poster that runs in this process.
-    void attachPoster(const std::weak_ptr<NotificationPoster>& poster);
+    void attachPoster(const std::weak_ptr<InProcessPoster>& poster);
 
 private:
     std::optional<bool> askUser(const NotificationApplication& application, AuthorizationOptions options);
@@ -81,7 +81,7 @@ private:
     mutable std::mutex mutex_;
     PromptHandler promptHandler_;
     std::weak_ptr<UserNotificationCenterDelegate> delegate_;
-    std::weak_ptr<NotificationPoster> poster_;
+    std::weak_ptr<InProcessPoster> poster_;
     std::vector<NotificationResponse> pendingResponses_;
 };
 

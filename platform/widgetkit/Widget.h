@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WidgetConfiguration.h"
-#include "WidgetDisplay.h"
+#include "WidgetHostSupport.h"
 
 #include <memory>
 #include <vector>
@@ -25,7 +25,7 @@ public:
 // The program of a widget bundle: runs the widget host, or one of the commands that place,
 // configure, list, remove, request, render and reload widgets and list or open notifications
 // (`--help` lists them). Returns the exit code: 0, 1 for a failure, 2 for bad arguments.
-// `windows` makes the display of `host --windows`; without it that option fails.
-int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetDisplayFactory windows = {});
+// `support` is what `host` needs of the program.
+int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetHostSupport support = {});
 
 } // namespace platform

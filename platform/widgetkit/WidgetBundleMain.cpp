@@ -145,14 +145,16 @@ void tellHost(const std::string& kind) {
 }
 
 int host(const WidgetBundle& bundle, const std::vector<std::string>& words,
-         const WidgetDisplayFactory& windows) {
+         const WidgetHostSupport& support) {
     auto arguments = parse(words, {"--size"}, {"--windows", "--once"}, 0);
     auto hostSettings = hostOptions(isCompact(arguments));
+    if (support.becomeHost)
+        support.becomeHost();
     std::unique_ptr<WidgetDisplay> display;
     if (arguments.has("--windows")) {
-        if (!windows)
+        if (!support.windows)
             throw std::runtime_error("this program cannot open windows");
-        display = windows();
+        display = support.windows();
         if (!display)
             throw std::runtime_error("the windows cannot be opened (is there a display?)");
         auto* shownOn = display.get();
@@ -166,6 +168,7 @@ int host(const WidgetBundle& bundle, const std::vector<std::string>& words,
     WidgetHostProcess::Options options;
     options.once = arguments.has("--once");
     options.display = display.get();
+    options.startNotificationPoster = support.startNotificationPoster;
     options.report = [](const std::string& message) { std::cerr << message << "\n"; };
     return WidgetHostProcess::run(host, options);
 }
@@ -366,9 +369,9 @@ int notifications(const std::vector<std::string>& words) {
 }
 
 int dispatch(const WidgetBundle& bundle, const std::string& command, const std::vector<std::string>& words,
-             const WidgetDisplayFactory& windows) {
+             const WidgetHostSupport& support) {
     if (command == "host")
-        return host(bundle, words, windows);
+        return host(bundle, words, support);
     if (command == "place")
         return place(bundle, words);
     if (command == "configure")
@@ -390,7 +393,7 @@ int dispatch(const WidgetBundle& bundle, const std::string& command, const std::
 
 } // namespace
 
-int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetDisplayFactory windows) {
+int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetHostSupport support) {
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widgets";
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
@@ -403,7 +406,7 @@ int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetDi
         words.erase(words.begin());
     }
     try {
-        return dispatch(bundle, command, words, windows);
+        return dispatch(bundle, command, words, support);
     } catch (const UsageError& error) {
         std::cerr << program << ": " << error.what() << " (see " << program << " --help)\n";
         return 2;

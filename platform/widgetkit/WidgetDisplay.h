@@ -10,7 +10,8 @@
 namespace platform {
 
 // Shows the host's widgets live, one window each. A program that links a window presenter hands
-// widgetBundleMain a factory for one; `host --windows` fails with a message without it.
+// widgetBundleMain a factory for one (WidgetHostSupport); `host --windows` fails with a message
+// without it.
 //
 // `run` owns the calling thread (the main thread, as window systems want) while the host's rounds
 // go on beside it: `show` and `remove` are called from the host's thread and must hand their work

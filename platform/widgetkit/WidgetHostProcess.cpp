@@ -3,7 +3,6 @@
 #include "AtomicFile.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/notifications/NotificationPoster.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,9 +116,10 @@ int WidgetHostProcess::run(WidgetHost& host, const Options& options) {
     // Pictures half written by a host that was killed.
     removeStaleTemporaryFiles(WidgetHost::imageFolder());
 
-    std::shared_ptr<NotificationPoster> poster;
+    std::shared_ptr<void> poster;
     try {
-        poster = NotificationPoster::start();
+        if (options.startNotificationPoster)
+            poster = options.startNotificationPoster();
     } catch (const std::exception& error) {
         report(std::string("notifications are not posted by this host: ") + error.what());
     }

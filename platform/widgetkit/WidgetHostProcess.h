@@ -2,6 +2,7 @@
 
 #include "WidgetDisplay.h"
 #include "WidgetHost.h"
+#include "WidgetHostSupport.h"
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ public:
         // With a display, its window loop runs on the calling thread and the rounds on another;
         // the host's `shown` and `removed` should feed it. Its clicks go to the host.
         WidgetDisplay* display = nullptr;
+        // Without it this host posts no notifications.
+        NotificationPosterStarter startNotificationPoster = {};
     };
 
     // The lock file; whoever holds it is the user's host.

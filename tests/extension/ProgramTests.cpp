@@ -1,6 +1,7 @@
 // The real countbloom program against the real sample API, one process per command.
 #include "platform/foundation/JSON.h"
 #include "tests/extension/ExtensionTesting.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <filesystem>
 
@@ -103,6 +104,33 @@ TEST_F(ProgramTest, ExitCodes) {
             EXPECT_FALSE(finished.err.empty()) << shown;
             EXPECT_EQ(std::count(finished.err.begin(), finished.err.end(), '\n'), 1) << shown << finished.err;
         }
+    }
+}
+
+// Only the host talks to the desktop's bus; every library loaded costs the extension's commands
+// resident memory before they do any work. The loader's own log says what each process loaded.
+TEST_F(ProgramTest, OnlyTheHostLoadsTheNotificationBus) {
+    auto widget = place("SubscriberCount", "systemSmall");
+    ASSERT_EQ(countbloom({"configure", widget, "--channel", record.id}).exitCode, 0);
+    ScopedVariable loaderLog("LD_DEBUG", "libs");
+    ScopedVariable noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool loadsBus;
+    };
+    const Case cases[] = {
+        {{"list"}, false},
+        {{"timeline", widget}, false},
+        {{"render", widget, "-o", (home.path() / "small.png").string()}, false},
+        {{"host", "--once"}, true},
+    };
+    for (const auto& test : cases) {
+        auto finished = countbloom(test.arguments);
+        auto shown = test.arguments.front();
+        EXPECT_EQ(finished.exitCode, 0) << shown << "\n" << finished.err;
+        for (const char* library : {"libsdbus-c++", "libsystemd"})
+            EXPECT_EQ(finished.err.find(library) != std::string::npos, test.loadsBus)
+                << shown << ": " << library;
     }
 }
 

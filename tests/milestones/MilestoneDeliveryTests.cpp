@@ -2,8 +2,8 @@
 #include "core/AppGroup.h"
 #include "core/MilestoneNotificationService.h"
 #include "platform/notifications/NotificationInbox.h"
-#include "platform/notifications/NotificationPoster.h"
 #include "platform/notifications/NotificationResponseListener.h"
+#include "platform/notifications/desktop/NotificationPoster.h"
 #include "tests/notifications/NotificationTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 

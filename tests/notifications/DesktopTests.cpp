@@ -1,7 +1,7 @@
 #include "platform/notifications/NotificationError.h"
 #include "platform/notifications/NotificationInbox.h"
-#include "platform/notifications/NotificationPoster.h"
 #include "platform/notifications/NotificationResponseListener.h"
+#include "platform/notifications/desktop/NotificationPoster.h"
 #include "tests/notifications/NotificationTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 

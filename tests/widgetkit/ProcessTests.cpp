@@ -3,7 +3,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/notifications/LocalSocket.h"
 #include "platform/notifications/NotificationInbox.h"
-#include "platform/notifications/NotificationPoster.h"
+#include "platform/notifications/NotificationPosterClient.h"
 #include "platform/widgetkit/WidgetCenter.h"
 #include "platform/widgetkit/WidgetHost.h"
 #include "platform/widgetkit/WidgetStateFile.h"

@@ -1,6 +1,7 @@
 // The widget host of the cross-process tests: the shelf bundle behind the generic program. "watch"
 // runs the host and prints a line for every picture it shows, so that a test can follow it.
 #include "platform/foundation/Bundle.h"
+#include "platform/notifications/desktop/NotificationPoster.h"
 #include "platform/widgetkit/WidgetHostProcess.h"
 #include "tests/widgetkit/ShelfBundle.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     if (const char* policy = std::getenv("WIDGETKIT_TEST_POLICY"); policy && std::string(policy) == "never")
         probe->policy = [](platform::Date) { return platform::TimelineReloadPolicy::never(); };
     tftest::ShelfBundle bundle(probe);
+    platform::WidgetHostSupport support;
+    support.startNotificationPoster = [] {
+        return std::shared_ptr<void>(platform::NotificationPoster::start());
+    };
     if (argc >= 2 && std::string(argv[1]) == "watch") {
         platform::WidgetHost::Options options;
         options.report = [](const std::string& message) { std::cerr << message << "\n"; };
@@ -26,7 +31,8 @@ int main(int argc, char** argv) {
         platform::WidgetHost host(bundle, options);
         platform::WidgetHostProcess::Options run;
         run.report = options.report;
+        run.startNotificationPoster = support.startNotificationPoster;
         return platform::WidgetHostProcess::run(host, run);
     }
-    return platform::widgetBundleMain(bundle, argc, argv);
+    return platform::widgetBundleMain(bundle, argc, argv, support);
 }

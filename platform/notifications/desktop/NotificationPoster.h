@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DesktopNotificationBackend.h"
-#include "LocalSocket.h"
-#include "NotificationRequest.h"
-#include "NotificationResponseDispatcher.h"
+#include "platform/notifications/LocalSocket.h"
+#include "platform/notifications/NotificationPosterClient.h"
+#include "platform/notifications/NotificationResponseDispatcher.h"
+#include "platform/notifications/PostedNotification.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,31 +21,11 @@
 
 namespace platform {
 
-// Where notifications go, from the setting NOTIFICATIONS_DELIVERY: "desktop" only to the
-// notification server, "inbox" only to the inbox, anything else (automatic) to the server and to
-// the inbox when none answers.
-enum class DeliveryMode { automatic, desktop, inbox };
-DeliveryMode deliveryModeSetting();
-
-enum class DeliveryRoute { desktop, inbox };
-
-// One notification on its way to the poster.
-struct PostedNotification {
-    std::string applicationIdentifier;
-    std::string applicationName;
-    UserNotification notification;
-    bool playsSound = true;
-
-    JSON encode() const;
-    // Also rejects an application identifier that is not a reverse-domain name.
-    static PostedNotification decode(const JSON& value);
-};
-
 // The one process that shows notifications on the desktop: the long-lived host. It listens on a
 // socket in the runtime folder for notifications of other processes, posts them over D-Bus through
 // its own connection (falling back to the inbox), keeps the map from the server's ids to what was
 // posted, and turns a tap ("default" action) into a response handed to the app.
-class NotificationPoster {
+class NotificationPoster final : public InProcessPoster {
 public:
     struct Options {
         std::optional<std::string> busAddress; // the environment's session bus when absent
@@ -61,16 +42,14 @@ public:
     // Throws NotificationError (hostNotAnswering) when another poster already runs.
     static std::shared_ptr<NotificationPoster> start(Options options);
     static std::shared_ptr<NotificationPoster> start() { return start(Options{}); }
-    ~NotificationPoster();
+    ~NotificationPoster() override;
     NotificationPoster(const NotificationPoster&) = delete;
     NotificationPoster& operator=(const NotificationPoster&) = delete;
 
     // Throws NotificationError (hostNotAnswering) when the runtime folder is not this user's alone.
-    static std::filesystem::path socketPath();
+    static std::filesystem::path socketPath() { return NotificationPosterClient::socketPath(); }
 
-    // Throws NotificationError: deliveryFailed when the desktop is required and does not answer,
-    // storageFailed when the inbox cannot keep it.
-    DeliveryRoute post(const PostedNotification& posted);
+    DeliveryRoute post(const PostedNotification& posted) override;
 
     // Told about every tap handed on (the route taken, none when the hand-over failed); it runs
     // on the poster's own thread.
@@ -106,13 +85,6 @@ private:
 
     std::unique_ptr<DesktopNotificationBackend> desktop_;
     std::unique_ptr<LocalSocketServer> server_;
-};
-
-// The other processes' side: hands a notification to the running poster.
-struct NotificationPosterClient {
-    // Throws LocalSocketNotListening when no poster runs, NotificationError otherwise.
-    static DeliveryRoute post(const PostedNotification& posted,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 };
 
 } // namespace platform

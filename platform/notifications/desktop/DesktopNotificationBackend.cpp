@@ -1,7 +1,7 @@
 #include "DesktopNotificationBackend.h"
 
-#include "NotificationError.h"
 #include "platform/foundation/MarkupEscaping.h"
+#include "platform/notifications/NotificationError.h"
 
 #include <algorithm>
 #include <map>

@@ -1,11 +1,8 @@
 #include "NotificationPoster.h"
 
-#include "NotificationApplication.h"
-#include "NotificationError.h"
-#include "NotificationInbox.h"
-#include "UserNotificationCenter.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileLocations.h"
+#include "platform/notifications/NotificationError.h"
+#include "platform/notifications/NotificationInbox.h"
+#include "platform/notifications/UserNotificationCenter.h"
 
 namespace platform {
 
@@ -24,58 +21,7 @@ const char* routeName(DeliveryRoute route) {
     return route == DeliveryRoute::desktop ? "desktop" : "inbox";
 }
 
-NotificationError errorFromReply(const JSON& error) {
-    if (error.is_object() && error.value("domain", "") == "NotificationError") {
-        int code = error.value("code", 0);
-        if (code >= static_cast<int>(Code::notificationsNotAllowed) &&
-            code <= static_cast<int>(Code::launchFailed))
-            return NotificationError(static_cast<Code>(code), error.value("detail", ""));
-    }
-    std::string description = error.is_object() ? error.value("description", "") : "";
-    return NotificationError(Code::deliveryFailed, description);
-}
-
 } // namespace
-
-DeliveryMode deliveryModeSetting() {
-    auto value = Bundle::main()->setting("NOTIFICATIONS_DELIVERY");
-    if (value == "desktop")
-        return DeliveryMode::desktop;
-    if (value == "inbox")
-        return DeliveryMode::inbox;
-    return DeliveryMode::automatic;
-}
-
-JSON PostedNotification::encode() const {
-    JSON value = JSON::object();
-    value["application"] = applicationIdentifier;
-    value["applicationName"] = applicationName;
-    value["notification"] = notification.encode();
-    value["playsSound"] = playsSound;
-    return value;
-}
-
-PostedNotification PostedNotification::decode(const JSON& value) {
-    KeyedDecoder decoder(value);
-    PostedNotification posted;
-    posted.applicationIdentifier = decoder.decodeString("application");
-    if (!isValidApplicationIdentifier(posted.applicationIdentifier))
-        throw NotificationError(Code::invalidRequest, "application identifier");
-    posted.applicationName =
-        decoder.stringIfPossible("applicationName").value_or(posted.applicationIdentifier);
-    posted.notification =
-        UserNotification::decode(decoder.decodeValue("notification"), decoder.pathTo("notification"));
-    posted.playsSound = decoder.boolIfPossible("playsSound").value_or(true);
-    return posted;
-}
-
-std::filesystem::path NotificationPoster::socketPath() {
-    try {
-        return FileLocations::runtimeDirectory() / "notifications";
-    } catch (const UnsafeRuntimeDirectory& error) {
-        throw NotificationError(NotificationError::Code::hostNotAnswering, error.what());
-    }
-}
 
 NotificationPoster::NotificationPoster(Options options) : options_(std::move(options)) {}
 
@@ -207,19 +153,6 @@ void NotificationPoster::handTaps() {
             observer(tap.applicationIdentifier, tap.response, route);
         lock.lock();
     }
-}
-
-DeliveryRoute NotificationPosterClient::post(const PostedNotification& posted,
-                                             std::chrono::milliseconds timeout) {
-    JSON reply = exchangeLocalMessage(NotificationPoster::socketPath(), {{"post", posted.encode()}}, timeout);
-    if (reply.is_object() && reply.contains("error"))
-        throw errorFromReply(reply["error"]);
-    auto delivered = reply.is_object() ? reply.value("delivered", "") : "";
-    if (delivered == "desktop")
-        return DeliveryRoute::desktop;
-    if (delivered == "inbox")
-        return DeliveryRoute::inbox;
-    throw NotificationError(Code::hostNotAnswering, "unreadable reply");
 }
 
 } // namespace platform
