@@ -167,10 +167,15 @@ void TextEditing::selectWord(std::size_t offset) {
     std::size_t character =
         offset >= text_.size() ? previousBoundary(text_.size()) : previousBoundary(offset + 1);
     std::size_t start = character, end = nextBoundary(character);
-    // Word breaks fall on character boundaries: the word is the stretch between the last break at or
-    // before the character and the first one after it.
-    std::vector<char> breaks(text_.size());
-    u8_wordbreaks(bytes(text_), text_.size(), breaks.data());
+    // The phone's word rules read "@" as a letter, so that a handle or an address selects whole, and
+    // ":" as punctuation; the rest are the Unicode word rules. Both are ASCII, so the swap keeps the
+    // byte offsets. Word breaks fall on character boundaries: the word is the stretch between the
+    // last break at or before the character and the first one after it.
+    std::string tailored = text_;
+    for (char& byte : tailored)
+        byte = byte == '@' ? 'a' : byte == ':' ? '!' : byte;
+    std::vector<char> breaks(tailored.size());
+    u8_wordbreaks(bytes(tailored), tailored.size(), breaks.data());
     while (start > 0 && !breaks[start])
         --start;
     while (end < text_.size() && !breaks[end])
