@@ -188,6 +188,13 @@ TEST(LocaleText, ShortTimesOnTheTwelveHourClock) {
         EXPECT_EQ(DateFormatter::shortTimeString(Date{unreadable}), "") << unreadable;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// glibc's newlocale never frees the list it splits LOCPATH into; only the test below sets LOCPATH.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+#endif
+
 // Real glibc locale data, compiled into a private folder that LOCPATH names, so that the check
 // does not depend on which locales the machine has installed.
 TEST(LocaleText, InstalledLocalesGiveTheirGroupingAndClock) {
