@@ -184,7 +184,8 @@ std::optional<std::string> NumberFormatter::decimalString(std::int64_t value) {
 
 std::string DateFormatter::shortTimeString(Date date) {
     double seconds = std::floor(date.timeIntervalSince1970);
-    // Far past any calendar year an int holds; also keeps the conversion to time_t defined.
+    // Some 300 million years either way, well inside the years a calendar date holds; the bound
+    // also keeps the conversion to time_t defined.
     if (!std::isfinite(seconds) || std::fabs(seconds) > 1e16)
         return {};
     std::time_t time = static_cast<std::time_t>(seconds);

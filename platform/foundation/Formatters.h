@@ -11,7 +11,8 @@ namespace platform {
 
 // Locale-aware text on glibc's locale data and libunistring's Unicode tables. The locale comes
 // from the environment (LC_ALL, then the category's variable, then LANG) and never from the
-// process-wide locale. The C and POSIX locales, and one that is not installed, read as US English.
+// process-wide locale. Numbers and times in the C and POSIX locales, and in one that is not
+// installed, read as US English; case mapping needs only the name's language.
 struct NumberFormatter {
     // Decimal style with the locale's grouping ("1,234,567" in English) and an ASCII minus sign.
     static std::optional<std::string> decimalString(std::int64_t value);

@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <future>
 #include <gtest/gtest.h>
