@@ -3,9 +3,9 @@
 #include "platform/foundation/UTF8.h"
 
 #include <algorithm>
-#include <memory>
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
+#include <cstdint>
+#include <unigbrk.h>
+#include <uniwbrk.h>
 
 namespace platform {
 
@@ -28,32 +28,22 @@ std::size_t offsetOfCodePoint(std::string_view text, int count) {
     return offset;
 }
 
+const std::uint8_t* bytes(std::string_view text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
 } // namespace
 
 std::vector<std::size_t> TextEditing::characterBoundaries(std::string_view text) {
     std::vector<std::size_t> boundaries{0};
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_SUCCESS(status) && characters) {
-        characters->setText(utext, status);
-        if (U_SUCCESS(status))
-            for (auto boundary = characters->next(); boundary != icu::BreakIterator::DONE;
-                 boundary = characters->next())
-                if (static_cast<std::size_t>(boundary) > boundaries.back())
-                    boundaries.push_back(static_cast<std::size_t>(boundary));
-    }
-    characters.reset();
-    utext_close(utext);
-    if (boundaries.back() != text.size()) {
-        // Without ICU's answer, fall back to code points so that editing still works.
-        boundaries = {0};
-        for (std::size_t offset = 0; offset < text.size();) {
-            offset += decodeUTF8(text, offset).length;
+    if (text.empty())
+        return boundaries;
+    std::vector<char> breaks(text.size());
+    u8_grapheme_breaks(bytes(text), text.size(), breaks.data());
+    for (std::size_t offset = 1; offset < text.size(); ++offset)
+        if (breaks[offset])
             boundaries.push_back(offset);
-        }
-    }
+    boundaries.push_back(text.size());
     return boundaries;
 }
 
@@ -177,24 +167,19 @@ void TextEditing::selectWord(std::size_t offset) {
     std::size_t character =
         offset >= text_.size() ? previousBoundary(text_.size()) : previousBoundary(offset + 1);
     std::size_t start = character, end = nextBoundary(character);
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text_.data(), static_cast<int64_t>(text_.size()), &status);
-    std::unique_ptr<icu::BreakIterator> words(
-        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
-    if (U_SUCCESS(status) && words) {
-        words->setText(utext, status);
-        if (U_SUCCESS(status)) {
-            auto following = words->following(static_cast<int32_t>(character));
-            auto preceding = words->preceding(static_cast<int32_t>(character) + 1);
-            // Word breaks fall on character boundaries; the checks only keep a failed answer out.
-            if (following != icu::BreakIterator::DONE && static_cast<std::size_t>(following) > character)
-                end = std::min<std::size_t>(following, text_.size());
-            if (preceding != icu::BreakIterator::DONE && static_cast<std::size_t>(preceding) <= character)
-                start = static_cast<std::size_t>(preceding);
-        }
-    }
-    words.reset();
-    utext_close(utext);
+    // The phone's word rules read "@" as a letter, so that a handle or an address selects whole, and
+    // ":" as punctuation; the rest are the Unicode word rules. Both are ASCII, so the swap keeps the
+    // byte offsets. Word breaks fall on character boundaries: the word is the stretch between the
+    // last break at or before the character and the first one after it.
+    std::string tailored = text_;
+    for (char& byte : tailored)
+        byte = byte == '@' ? 'a' : byte == ':' ? '!' : byte;
+    std::vector<char> breaks(tailored.size());
+    u8_wordbreaks(bytes(tailored), tailored.size(), breaks.data());
+    while (start > 0 && !breaks[start])
+        --start;
+    while (end < text_.size() && !breaks[end])
+        ++end;
     state_.composition.clear();
     state_.compositionCursor = 0;
     state_.anchor = start;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
-#include <unicode/utf8.h>
+#include <unistr.h>
 
 using namespace platform;
 
@@ -97,9 +97,9 @@ TEST(UTF8Decoding, ReadsFromTheIndexAndStopsAtTheEndOfTheView) {
     EXPECT_EQ(decodeUTF8(std::string_view(text).substr(0, 5), 3), broken);
 }
 
-// ICU's own reader is an independent judge of well-formedness: over every sequence of up to four
-// bytes drawn from the bytes at the edges of the ranges, both agree on what starts the text.
-TEST(UTF8Decoding, AgreesWithICUOnEveryShortSequenceOfBoundaryBytes) {
+// libunistring's strict reader is an independent judge of well-formedness: over every sequence of up
+// to four bytes drawn from the bytes at the edges of the ranges, both agree on what starts the text.
+TEST(UTF8Decoding, AgreesWithLibunistringOnEveryShortSequenceOfBoundaryBytes) {
     const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
                                    0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
                                    0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFE, 0xFF};
@@ -107,16 +107,15 @@ TEST(UTF8Decoding, AgreesWithICUOnEveryShortSequenceOfBoundaryBytes) {
     std::string bytes;
     auto check = [&] {
         ++checked;
-        int32_t offset = 0;
-        UChar32 expected = 0;
-        U8_NEXT(reinterpret_cast<const uint8_t*>(bytes.data()), offset, static_cast<int32_t>(bytes.size()),
-                expected);
-        DecodedCodePoint want = expected < 0 ? broken
-                                             : DecodedCodePoint{static_cast<char32_t>(expected),
-                                                                static_cast<std::size_t>(offset), true};
+        ucs4_t expected = 0;
+        // The length read, or -1 for an invalid and -2 for an incomplete sequence.
+        int length = u8_mbtoucr(&expected, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        DecodedCodePoint want = length < 0 ? broken
+                                           : DecodedCodePoint{static_cast<char32_t>(expected),
+                                                              static_cast<std::size_t>(length), true};
         DecodedCodePoint got = decodeUTF8(bytes, 0);
         if (got != want && ++mismatches <= 10)
-            ADD_FAILURE() << hex(bytes) << ": " << got << ", ICU reads " << want;
+            ADD_FAILURE() << hex(bytes) << ": " << got << ", libunistring reads " << want;
     };
     for (unsigned char a : edges) {
         bytes = {static_cast<char>(a)};

@@ -208,4 +208,25 @@ TEST(TextEditingTests, TapsPlaceTheCaretAndDoubleTapsSelectAWord) {
     EXPECT_EQ(editing.caret(), coffee.size());
 }
 
+// "@" joins the letters around it and ":" parts them, as in the phone's word rules.
+TEST(TextEditingTests, ADoubleTapSelectsAHandleOrAnAddressWhole) {
+    struct Case {
+        std::string text;
+        std::size_t offset;
+        std::string word;
+    };
+    for (const auto& [text, offset, word] : std::vector<Case>{
+             {"find @pebblepine now", 5, "@pebblepine"},
+             {"find @pebblepine now", 9, "@pebblepine"},
+             {"mail me@example.com", 8, "me@example.com"},
+             {"note:done", 1, "note"},
+             {"note:done", 4, ":"},
+             {"at 3:07", 3, "3"},
+         }) {
+        TextEditing editing(text);
+        editing.selectWord(offset);
+        EXPECT_EQ(editing.selectedText(), word) << text << " at " << offset;
+    }
+}
+
 } // namespace

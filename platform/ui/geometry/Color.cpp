@@ -4,6 +4,7 @@
 #include "platform/foundation/Hash.h"
 #include "platform/foundation/HexDigit.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unictype.h>
 
 namespace platform {
 
@@ -43,14 +43,8 @@ std::uint64_t scanHex(const std::u32string& text) {
 }
 
 std::u32string stripNonAlphanumericEnds(const std::string& text) {
-    auto unicode = icu::UnicodeString::fromUTF8(text);
-    std::u32string points;
-    for (int32_t i = 0; i < unicode.length();) {
-        UChar32 c = unicode.char32At(i);
-        points.push_back(static_cast<char32_t>(c));
-        i += U16_LENGTH(c);
-    }
-    auto keep = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
+    std::u32string points = codePoints(text);
+    auto keep = [](char32_t c) { return uc_is_alnum(static_cast<ucs4_t>(c)); };
     auto first = std::find_if(points.begin(), points.end(), keep);
     auto last = std::find_if(points.rbegin(), points.rend(), keep).base();
     return first < last ? std::u32string(first, last) : std::u32string();
