@@ -7,23 +7,8 @@ build="${1:-build}"
 bin="$(cd "$build/bin" && pwd)"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (scripts/install-deps installs it)" >&2; exit 1; }
 
-home="$(mktemp -d "${TMPDIR:-/tmp}/countbloom-memory-XXXXXX")"
-export TALLYFERN_HOME="$home"
-server_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-"$bin/sample-api" --port 0 --port-file "$home/api-address" >/dev/null &
-server_pid=$!
-for _ in $(seq 100); do
-    [ -s "$home/api-address" ] && break
-    sleep 0.05
-done
-[ -s "$home/api-address" ] || { echo "the sample API did not start" >&2; exit 1; }
-export TALLYFERN_API_BASE_URL="$(cat "$home/api-address")"
+# shellcheck source=../sample-api.sh
+source "$(dirname "$0")/../sample-api.sh" countbloom-memory
 
 channel="$("$bin/seed-store" UCFBmANGxCWPEhjRhvqcitqB)"
 widget="$("$bin/countbloom" place --kind SubscriberCount --family systemSmall)"
