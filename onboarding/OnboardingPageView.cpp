@@ -28,12 +28,7 @@ OnboardingPageView::Texts OnboardingPageView::texts(OnboardingStep step) {
 View OnboardingPageView::card() const {
     switch (step) {
     case OnboardingStep::welcome:
-        return OnboardingWelcomeCard{.widgetScale = 0.86,
-                                     .carouselSpacing = 8,
-                                     .lockscreenWidth = 172,
-                                     .lockscreenHeight = 78,
-                                     .rowSpacing = 16,
-                                     .showcaseItems = OnboardingWidgetShowcaseItem::samples()};
+        return OnboardingWelcomeCard{.showcaseItems = OnboardingWidgetShowcaseItem::samples()};
     case OnboardingStep::addChannels:
         return OnboardingSearchCard{.mediumScale = 0.9};
     case OnboardingStep::addWidget:

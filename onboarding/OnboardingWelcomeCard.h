@@ -8,6 +8,7 @@
 namespace tallyfern {
 
 // The first page's card: two endless rows of sample widgets, the second a little further along.
+// The defaults are the page's own.
 struct OnboardingWelcomeCard {
     platform::CGFloat widgetScale = 0.86;
     platform::CGFloat carouselSpacing = 8;

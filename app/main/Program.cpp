@@ -288,21 +288,14 @@ ProgramOptions parseArguments(const std::vector<std::string>& arguments) {
 int runTallyfern(int argc, char** argv, const WindowRunner& window) {
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "tallyfern";
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    int status = 0;
-    try {
+    int status = platform::runCommandLine(program, [&] {
         auto options = parseArguments(arguments);
         if (options.mode == ProgramOptions::Mode::help) {
             std::printf(usageText, program.c_str(), program.c_str(), program.c_str());
             return 0;
         }
-        status = run(options, window);
-    } catch (const UsageError& error) {
-        std::cerr << program << ": " << error.what() << " (see " << program << " --help)\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << program << ": " << error.what() << "\n";
-        return 1;
-    }
+        return run(options, window);
+    });
     if (!UserDefaults::writePendingChanges() && status == 0)
         status = 1;
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/app/RunningApplication.h"
+#include "platform/foundation/CommandLine.h"
 #include "platform/ui/host/HeadlessHost.h"
 
 #include <filesystem>
@@ -12,11 +13,7 @@
 
 namespace tallyfern {
 
-// Bad arguments: reported in one line, exit code 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using platform::UsageError;
 
 // What the command line asks for.
 struct ProgramOptions {

@@ -1,6 +1,7 @@
 #include "Widget.h"
 #include "WidgetHost.h"
 #include "WidgetHostProcess.h"
+#include "platform/foundation/CommandLine.h"
 #include "platform/notifications/NotificationInbox.h"
 
 #include <cctype>
@@ -42,12 +43,6 @@ Runs the widget host, which keeps the placed widgets up to date, or one of these
 
 Exit codes: 0 success, 1 failure, 2 bad arguments.
 )";
-
-// Bad arguments: reported in one line, exit code 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What follows the command: positional arguments and options with a value, in any order.
 struct Arguments {
@@ -405,18 +400,7 @@ int widgetBundleMain(const WidgetBundle& bundle, int argc, char** argv, WidgetHo
         command = words[0];
         words.erase(words.begin());
     }
-    try {
-        return dispatch(bundle, command, words, support);
-    } catch (const UsageError& error) {
-        std::cerr << program << ": " << error.what() << " (see " << program << " --help)\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << program << ": " << error.what() << "\n";
-        return 1;
-    } catch (...) {
-        std::cerr << program << ": an unexpected error\n";
-        return 1;
-    }
+    return runCommandLine(program, [&] { return dispatch(bundle, command, words, support); });
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "tests/notifications/NotificationTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <condition_variable>
 #include <gtest/gtest.h>
 
 using platform::AuthorizationStatus;
@@ -138,13 +139,23 @@ TEST_F(DesktopTest, ATapStartsTheAppWhenItDoesNotRun) {
     tftest::FakeNotificationServer server(bus.address());
     startPoster(std::chrono::seconds(5),
                 NotificationResponseDispatcher(std::chrono::seconds(5), tftest::testToolPath()));
-    std::mutex mutex;
-    std::optional<NotificationResponseDispatcher::Route> route;
-    poster->setResponseObserver([&](const std::string& application, const NotificationResponse&, auto taken) {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(application, appIdentifier);
-        route = taken;
-    });
+    // The poster tells the observer once the hand-over returns, which may be after the started app
+    // has already spoken; the observer's state outlives the test body because the poster does.
+    struct Observed {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool told = false;
+        std::optional<NotificationResponseDispatcher::Route> route;
+    };
+    auto observed = std::make_shared<Observed>();
+    poster->setResponseObserver(
+        [observed](const std::string& application, const NotificationResponse&, auto taken) {
+            std::lock_guard lock(observed->mutex);
+            EXPECT_EQ(application, appIdentifier);
+            observed->route = taken;
+            observed->told = true;
+            observed->changed.notify_all();
+        });
 
     center.add(tftest::sampleRequest());
     auto calls = server.waitForCalls(1);
@@ -157,8 +168,9 @@ TEST_F(DesktopTest, ATapStartsTheAppWhenItDoesNotRun) {
         NotificationResponse::fromLaunchArguments(messages[0]["arguments"].get<std::vector<std::string>>());
     ASSERT_TRUE(response);
     EXPECT_EQ(response->notification.request, tftest::sampleRequest());
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(route, NotificationResponseDispatcher::Route::launched);
+    std::unique_lock lock(observed->mutex);
+    ASSERT_TRUE(observed->changed.wait_for(lock, std::chrono::seconds(10), [&] { return observed->told; }));
+    EXPECT_EQ(observed->route, NotificationResponseDispatcher::Route::launched);
 }
 
 TEST_F(DesktopTest, WithoutAnAnsweringServerTheNotificationGoesToTheInbox) {

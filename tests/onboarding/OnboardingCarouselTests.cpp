@@ -17,12 +17,7 @@ namespace {
 
 // The welcome page's card with the seven samples.
 OnboardingWelcomeCard welcomeCard() {
-    return OnboardingWelcomeCard{.widgetScale = 0.86,
-                                 .carouselSpacing = 8,
-                                 .lockscreenWidth = 172,
-                                 .lockscreenHeight = 78,
-                                 .rowSpacing = 16,
-                                 .showcaseItems = OnboardingWidgetShowcaseItem::samples()};
+    return OnboardingWelcomeCard{.showcaseItems = OnboardingWidgetShowcaseItem::samples()};
 }
 
 std::vector<OnboardingWidgetShowcaseItem> onlyFamily(Family family) {
