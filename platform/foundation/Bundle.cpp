@@ -10,10 +10,15 @@ namespace platform {
 
 namespace {
 
-std::mutex mainMutex;
+// Never destroyed: background work, such as a usage-event flush, may still read the bundle while
+// the process exits.
+std::mutex& mainMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::shared_ptr<const Bundle>& mainBundle() {
-    static std::shared_ptr<const Bundle> bundle;
-    return bundle;
+    static auto* bundle = new std::shared_ptr<const Bundle>;
+    return *bundle;
 }
 
 std::filesystem::path runningExecutable() {
@@ -49,7 +54,7 @@ std::optional<std::filesystem::path> Bundle::folderForExecutable(const std::file
 }
 
 std::shared_ptr<const Bundle> Bundle::main() {
-    std::lock_guard lock(mainMutex);
+    std::lock_guard lock(mainMutex());
     auto& bundle = mainBundle();
     if (!bundle) {
         auto exe = runningExecutable();
@@ -60,7 +65,7 @@ std::shared_ptr<const Bundle> Bundle::main() {
 
 void Bundle::setMain(std::filesystem::path folder) {
     std::shared_ptr<const Bundle> replacement = std::make_shared<const Bundle>(std::move(folder));
-    std::lock_guard lock(mainMutex);
+    std::lock_guard lock(mainMutex());
     mainBundle().swap(replacement);
 }
 
