@@ -147,31 +147,6 @@ std::string caseMapped(const std::string& text, CaseMapping map) {
     return std::string(reinterpret_cast<const char*>(mapped.get()), length);
 }
 
-// Byte offsets where the user-perceived characters begin, and the end of the text. The break rules
-// see only well-formed runs; each byte between them that starts no sequence stands alone.
-std::vector<std::size_t> characterBoundaries(std::string_view text) {
-    std::vector<std::size_t> boundaries;
-    std::vector<char> breaks;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start;
-        for (DecodedCodePoint decoded; end < text.size() && (decoded = decodeUTF8(text, end)).wellFormed;)
-            end += decoded.length;
-        if (end == start) {
-            boundaries.push_back(start++);
-            continue;
-        }
-        breaks.resize(end - start);
-        u8_grapheme_breaks(reinterpret_cast<const std::uint8_t*>(text.data()) + start, end - start,
-                           breaks.data());
-        for (std::size_t i = 0; i < breaks.size(); ++i)
-            if (breaks[i])
-                boundaries.push_back(start + i);
-        start = end;
-    }
-    boundaries.push_back(text.size());
-    return boundaries;
-}
-
 } // namespace
 
 std::optional<std::string> NumberFormatter::decimalString(std::int64_t value) {
@@ -210,6 +185,29 @@ std::string UnicodeText::lowercased(const std::string& text) {
 
 std::string UnicodeText::uppercased(const std::string& text) {
     return caseMapped(text, u8_toupper);
+}
+
+std::vector<std::size_t> UnicodeText::characterBoundaries(std::string_view text) {
+    std::vector<std::size_t> boundaries;
+    std::vector<char> breaks;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        for (DecodedCodePoint decoded; end < text.size() && (decoded = decodeUTF8(text, end)).wellFormed;)
+            end += decoded.length;
+        if (end == start) {
+            boundaries.push_back(start++);
+            continue;
+        }
+        breaks.resize(end - start);
+        u8_grapheme_breaks(reinterpret_cast<const std::uint8_t*>(text.data()) + start, end - start,
+                           breaks.data());
+        for (std::size_t i = 0; i < breaks.size(); ++i)
+            if (breaks[i])
+                boundaries.push_back(start + i);
+        start = end;
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
 }
 
 std::size_t UnicodeText::characterCount(const std::string& text) {

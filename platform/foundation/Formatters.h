@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,9 @@ struct UnicodeText {
     // The number of user-perceived characters (extended grapheme clusters). A byte that starts no
     // well-formed UTF-8 sequence is a character of its own.
     static std::size_t characterCount(const std::string& text);
+    // Byte offsets where the user-perceived characters begin, then the text's end ({0} when empty).
+    // Each byte that starts no well-formed sequence is a character of its own.
+    static std::vector<std::size_t> characterBoundaries(std::string_view text);
     // The user-perceived characters themselves, in order, each as its bytes of text: together they
     // are the text again.
     static std::vector<std::string> characters(const std::string& text);

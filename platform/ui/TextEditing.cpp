@@ -1,10 +1,10 @@
 #include "platform/ui/TextEditing.h"
 
+#include "platform/foundation/Formatters.h"
 #include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <unigbrk.h>
 #include <uniwbrk.h>
 
 namespace platform {
@@ -35,16 +35,7 @@ const std::uint8_t* bytes(std::string_view text) {
 } // namespace
 
 std::vector<std::size_t> TextEditing::characterBoundaries(std::string_view text) {
-    std::vector<std::size_t> boundaries{0};
-    if (text.empty())
-        return boundaries;
-    std::vector<char> breaks(text.size());
-    u8_grapheme_breaks(bytes(text), text.size(), breaks.data());
-    for (std::size_t offset = 1; offset < text.size(); ++offset)
-        if (breaks[offset])
-            boundaries.push_back(offset);
-    boundaries.push_back(text.size());
-    return boundaries;
+    return UnicodeText::characterBoundaries(text);
 }
 
 std::string TextEditing::singleLine(std::string_view text) {
